@@ -1,0 +1,163 @@
+#include "utils/utils.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+// The text a stop thrown by `f` carries.
+template <typename F>
+std::string stopText(F&& f) {
+  try {
+    f();
+  } catch (const utils::Stop& stop) {
+    return std::string(stop.text());
+  }
+  ADD_FAILURE() << "no stop";
+  return "";
+}
+
+TEST(PanicOnErr, AbsentErrorReturns) { EXPECT_NO_THROW(utils::PanicOnErr(std::nullopt)); }
+
+TEST(PanicOnErr, StopsWithTheVeryError) {
+  const utils::Error err{"disk on fire"};
+  try {
+    utils::PanicOnErr(err);
+    FAIL() << "no stop";
+  } catch (const utils::Stop& stop) {
+    ASSERT_TRUE(std::holds_alternative<utils::Error>(stop.value()));
+    EXPECT_EQ(std::get<utils::Error>(stop.value()), err);
+    EXPECT_EQ(stop.text(), "disk on fire");
+    EXPECT_FALSE(stop.frames().empty());
+  }
+}
+
+TEST(PanicOnErr, EmptyErrorTextIsStillAnError) {
+  EXPECT_EQ(stopText([] { utils::PanicOnErr(utils::Error{}); }), "");
+}
+
+TEST(At, IndexFailureNamesIndexAndLength) {
+  const std::vector<int> list{1, 2, 3};
+  EXPECT_EQ(utils::At(list, 2), 3);
+  EXPECT_EQ(stopText([&] { utils::At(list, 3); }), "index out of range: index 3, length 3");
+  EXPECT_EQ(stopText([&] { utils::At(list, -1); }), "index out of range: index -1, length 3");
+}
+
+struct Accepted {
+  const char* text;
+  std::int64_t value;
+};
+
+class MustAtoiAccepts : public testing::TestWithParam<Accepted> {};
+
+TEST_P(MustAtoiAccepts, GivesTheValue) {
+  EXPECT_EQ(utils::MustAtoi(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MustAtoiAccepts,
+    testing::Values(Accepted{"42", 42}, Accepted{"-7", -7}, Accepted{"+7", 7}, Accepted{"007", 7},
+                    Accepted{"-0", 0}, Accepted{"0", 0},
+                    Accepted{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+                    Accepted{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+                    Accepted{"00000000000000000000000000001", 1}));
+
+struct Refused {
+  std::string text;
+  std::string error;
+};
+
+class MustAtoiRefuses : public testing::TestWithParam<Refused> {};
+
+TEST_P(MustAtoiRefuses, StopsWithTheConversionError) {
+  EXPECT_EQ(stopText([&] { utils::MustAtoi(GetParam().text); }), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MustAtoiRefuses,
+    testing::Values(
+        Refused{"", R"(ParseInt: parsing "": invalid syntax)"},
+        Refused{"-", R"(ParseInt: parsing "-": invalid syntax)"},
+        Refused{"+", R"(ParseInt: parsing "+": invalid syntax)"},
+        Refused{" 1", R"(ParseInt: parsing " 1": invalid syntax)"},
+        Refused{"1 ", R"(ParseInt: parsing "1 ": invalid syntax)"},
+        Refused{"1\r", R"(ParseInt: parsing "1\r": invalid syntax)"},
+        Refused{"1_000", R"(ParseInt: parsing "1_000": invalid syntax)"},
+        Refused{"0x10", R"(ParseInt: parsing "0x10": invalid syntax)"},
+        Refused{"abc", R"(ParseInt: parsing "abc": invalid syntax)"},
+        Refused{"+-1", R"(ParseInt: parsing "+-1": invalid syntax)"},
+        Refused{"9223372036854775808", R"(ParseInt: parsing "9223372036854775808": value out of range)"},
+        Refused{"-9223372036854775809",
+                R"(ParseInt: parsing "-9223372036854775809": value out of range)"},
+        // A bad byte after an overlong run of digits is still a syntax error.
+        Refused{"99999999999999999999x",
+                R"(ParseInt: parsing "99999999999999999999x": invalid syntax)"},
+        Refused{std::string("1\0", 2), R"(ParseInt: parsing "1\x00": invalid syntax)"}));
+
+struct Quoted {
+  std::string text;
+  std::string quoted;
+};
+
+class QuoteEscapes : public testing::TestWithParam<Quoted> {};
+
+TEST_P(QuoteEscapes, WritesEscapes) { EXPECT_EQ(utils::Quote(GetParam().text), GetParam().quoted); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuoteEscapes,
+    testing::Values(Quoted{"abc", R"("abc")"}, Quoted{"a\"b\\c", R"("a\"b\\c")"},
+                    Quoted{"\n\t\r\a\b\f\v", R"("\n\t\r\a\b\f\v")"},
+                    Quoted{"\x01\x7f", R"("\x01\x7f")"}, Quoted{"\xc3\xa9", "\"\xc3\xa9\""},
+                    Quoted{"\xff\xc3", R"("\xff\xc3")"}, Quoted{"\xc2\x85", R"("\u0085")"}));
+
+struct Decoded {
+  std::string text;
+  char32_t codePoint;
+  std::size_t size;
+  bool valid;
+};
+
+class DecodeRuneCases : public testing::TestWithParam<Decoded> {};
+
+TEST_P(DecodeRuneCases, DecodesOneCharacterOrOneByte) {
+  const utils::Rune rune = utils::DecodeRune(GetParam().text);
+  EXPECT_EQ(rune.size, GetParam().size);
+  EXPECT_EQ(rune.valid, GetParam().valid);
+  if (GetParam().valid) {
+    EXPECT_EQ(rune.codePoint, GetParam().codePoint);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, DecodeRuneCases,
+    testing::Values(Decoded{"a", U'a', 1, true}, Decoded{"\xc3\xa9x", 0xE9, 2, true},
+                    Decoded{"\xe2\x82\xac", 0x20AC, 3, true},
+                    Decoded{"\xf0\x9f\x98\x80", 0x1F600, 4, true},
+                    Decoded{"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
+                    Decoded{"\xc0\x80", 0, 1, false},              // overlong
+                    Decoded{"\xe0\x80\x80", 0, 1, false},          // overlong
+                    Decoded{"\xed\xa0\x80", 0, 1, false},          // surrogate
+                    Decoded{"\xf4\x90\x80\x80", 0, 1, false},      // above U+10FFFF
+                    Decoded{"\xe2\x82", 0, 1, false},              // cut off
+                    Decoded{"\x80", 0, 1, false},                  // stray continuation
+                    Decoded{std::string("\0", 1), 0, 1, true}));
+
+TEST(AppendRune, EncodesAndRoundTrips) {
+  for (const char32_t cp : {U'\0', U'a', char32_t{0x80}, char32_t{0xFF}, char32_t{0x20AC},
+                            char32_t{0x1F600}, char32_t{0x10FFFF}}) {
+    std::string out;
+    utils::AppendRune(out, cp);
+    const utils::Rune rune = utils::DecodeRune(out);
+    EXPECT_TRUE(rune.valid);
+    EXPECT_EQ(rune.codePoint, cp);
+    EXPECT_EQ(rune.size, out.size());
+  }
+  std::string out;
+  utils::AppendRune(out, 0xFF);
+  EXPECT_EQ(out, "\xc3\xbf");
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "utils/inputs/inputs.hpp"
+#include "utils/utf8.hpp"
+
+namespace inputs {
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view sep) {
+  std::vector<std::string_view> pieces;
+  if (sep.empty()) {
+    while (!text.empty()) {
+      const std::size_t size = utils::DecodeRune(text).size;
+      pieces.push_back(text.substr(0, size));
+      text.remove_prefix(size);
+    }
+    return pieces;
+  }
+  for (;;) {
+    const std::size_t at = text.find(sep);
+    if (at == std::string_view::npos) break;
+    pieces.push_back(text.substr(0, at));
+    text.remove_prefix(at + sep.size());
+  }
+  pieces.push_back(text);
+  return pieces;
+}
+
+}  // namespace inputs
