@@ -11,6 +11,12 @@ Stop::Stop(StopValue value) : value_(std::move(value)) {
   depth_ = depth > 0 ? static_cast<std::size_t>(depth) : 0;
 }
 
+std::span<void* const> Stop::frames() const {
+  // The first frame is the constructor's own.
+  const std::span<void* const> all(frames_.data(), depth_);
+  return all.empty() ? all : all.subspan(1);
+}
+
 std::string_view Stop::text() const {
   if (const auto* err = std::get_if<Error>(&value_)) return err->text;
   return std::get<std::string>(value_);

@@ -32,7 +32,7 @@ class Stop {
   // The error's own text, or the fixed text itself.
   std::string_view text() const;
   // Return addresses of the calls active when the stop was made, innermost first.
-  std::span<void* const> frames() const { return {frames_.data(), depth_}; }
+  std::span<void* const> frames() const;
 
  private:
   StopValue value_;

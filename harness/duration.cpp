@@ -1,0 +1,157 @@
+#include "harness/duration.hpp"
+
+#include <array>
+#include <cstdint>
+
+#include "utils/quote.hpp"
+
+namespace harness {
+namespace {
+
+struct Unit {
+  std::string_view name;
+  std::uint64_t nanoseconds;
+};
+
+// Longer names first, so "ms" is not read as "m".
+constexpr std::array<Unit, 8> kUnits{{{"ns", 1},
+                                      {"us", 1'000},
+                                      {"\xC2\xB5s", 1'000},  // micro sign
+                                      {"\xCE\xBCs", 1'000},  // Greek mu
+                                      {"ms", 1'000'000},
+                                      {"s", 1'000'000'000},
+                                      {"m", 60'000'000'000},
+                                      {"h", 3'600'000'000'000}}};
+
+constexpr std::uint64_t kMaxMagnitude = std::uint64_t{1} << 63;  // |INT64_MIN|
+
+utils::Error durationError(std::string_view what, std::string_view text) {
+  return utils::Error{"ParseDuration: " + std::string(what) + " " + utils::Quote(text)};
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+DurationResult ParseDuration(std::string_view text) {
+  const std::string_view original = text;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text == "0") return {};
+  if (text.empty()) return {{}, durationError("invalid duration", original)};
+
+  std::uint64_t total = 0;
+  while (!text.empty()) {
+    // The whole part, kept exact; digits past what fits make the value too large.
+    std::uint64_t whole = 0;
+    std::size_t wholeDigits = 0;
+    bool overflow = false;
+    while (wholeDigits < text.size() && isDigit(text[wholeDigits])) {
+      const auto digit = static_cast<std::uint64_t>(text[wholeDigits] - '0');
+      if (whole > (kMaxMagnitude - digit) / 10) overflow = true;
+      whole = whole * 10 + digit;
+      ++wholeDigits;
+    }
+    text.remove_prefix(wholeDigits);
+    // The fraction, as a scaled integer; digits beyond 18 cannot change a nanosecond.
+    std::uint64_t fraction = 0, scale = 1;
+    std::size_t fractionDigits = 0;
+    if (!text.empty() && text[0] == '.') {
+      text.remove_prefix(1);
+      while (fractionDigits < text.size() && isDigit(text[fractionDigits])) {
+        if (scale < 1'000'000'000'000'000'000) {
+          fraction = fraction * 10 + static_cast<std::uint64_t>(text[fractionDigits] - '0');
+          scale *= 10;
+        }
+        ++fractionDigits;
+      }
+      text.remove_prefix(fractionDigits);
+    }
+    if (wholeDigits == 0 && fractionDigits == 0) {
+      return {{}, durationError("invalid duration", original)};
+    }
+
+    std::size_t unitLength = 0;
+    while (unitLength < text.size() && text[unitLength] != '.' && !isDigit(text[unitLength])) {
+      ++unitLength;
+    }
+    const std::string_view unitName = text.substr(0, unitLength);
+    if (unitName.empty()) return {{}, durationError("missing unit in duration", original)};
+    const Unit* unit = nullptr;
+    for (const Unit& u : kUnits) {
+      if (u.name == unitName) unit = &u;
+    }
+    if (unit == nullptr) {
+      return {{},
+              utils::Error{"ParseDuration: unknown unit " + utils::Quote(unitName) +
+                           " in duration " + utils::Quote(original)}};
+    }
+    text.remove_prefix(unitLength);
+
+    // whole * unit + fraction * unit / scale, with every step checked against the limit.
+    std::uint64_t part = 0;
+    if (overflow || __builtin_mul_overflow(whole, unit->nanoseconds, &part)) {
+      return {{}, durationError("invalid duration", original)};
+    }
+    const auto fractional = static_cast<std::uint64_t>(
+        static_cast<long double>(fraction) * static_cast<long double>(unit->nanoseconds) /
+        static_cast<long double>(scale));
+    if (__builtin_add_overflow(part, fractional, &part) ||
+        __builtin_add_overflow(total, part, &total) || total > kMaxMagnitude) {
+      return {{}, durationError("invalid duration", original)};
+    }
+  }
+  if (!negative && total == kMaxMagnitude) return {{}, durationError("invalid duration", original)};
+  const auto count = negative ? static_cast<std::int64_t>(0 - total) : static_cast<std::int64_t>(total);
+  return {Duration(count), std::nullopt};
+}
+
+namespace {
+
+// Appends `value / 10^digits` with its fraction, trailing zeros dropped.
+void appendScaled(std::string& out, std::uint64_t value, int digits) {
+  std::uint64_t divisor = 1;
+  for (int i = 0; i < digits; ++i) divisor *= 10;
+  out += std::to_string(value / divisor);
+  std::uint64_t rest = value % divisor;
+  if (rest == 0) return;
+  std::string fraction(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, rest /= 10) {
+    fraction[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+  }
+  while (fraction.back() == '0') fraction.pop_back();
+  out += '.';
+  out += fraction;
+}
+
+}  // namespace
+
+std::string FormatDuration(Duration d) {
+  const std::int64_t count = d.count();
+  if (count == 0) return "0s";
+  std::string out = count < 0 ? "-" : "";
+  const std::uint64_t ns = count < 0 ? 0 - static_cast<std::uint64_t>(count)
+                                     : static_cast<std::uint64_t>(count);
+  if (ns < 1'000) {
+    out += std::to_string(ns) + "ns";
+  } else if (ns < 1'000'000) {
+    appendScaled(out, ns, 3);
+    out += "\xC2\xB5s";
+  } else if (ns < 1'000'000'000) {
+    appendScaled(out, ns, 6);
+    out += "ms";
+  } else {
+    const std::uint64_t hours = ns / 3'600'000'000'000;
+    const std::uint64_t minutes = ns / 60'000'000'000 % 60;
+    if (hours > 0) out += std::to_string(hours) + "h";
+    if (hours > 0 || minutes > 0) out += std::to_string(minutes) + "m";
+    appendScaled(out, ns % 60'000'000'000, 9);
+    out += "s";
+  }
+  return out;
+}
+
+}  // namespace harness

@@ -1,0 +1,28 @@
+// Durations as the command line writes them: "300ms", "1.5h", "2h45m10s".
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "utils/stop.hpp"
+
+namespace harness {
+
+using Duration = std::chrono::nanoseconds;
+
+struct DurationResult {
+  Duration value{};
+  std::optional<utils::Error> err;
+};
+
+// Reads an optional sign and a sequence of decimal numbers (with optional
+// fraction), each followed by a unit: ns, us, µs, ms, s, m or h. "0" alone is 0.
+DurationResult ParseDuration(std::string_view text);
+
+// Writes `d` the way ParseDuration reads it, largest units first: 90s is "1m30s",
+// 1.5s is "1.5s", 300ms is "300ms", 0 is "0s".
+std::string FormatDuration(Duration d);
+
+}  // namespace harness

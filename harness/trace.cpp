@@ -1,0 +1,84 @@
+#include "harness/trace.hpp"
+
+#include <execinfo.h>
+#include <signal.h>
+
+#include <array>
+#include <atomic>
+#include <boost/stacktrace/frame.hpp>
+#include <mutex>
+#include <thread>
+
+namespace harness {
+namespace {
+
+constexpr int kMaxFrames = 64;
+
+// The one capture in progress: filled by the interrupted thread's signal handler,
+// which may only do async-signal-safe work, and read by the thread that asked.
+struct Capture {
+  std::array<void*, kMaxFrames> frames{};
+  std::atomic<int> depth{-1};
+};
+Capture gCapture;
+std::mutex gCaptureMutex;
+
+int captureSignal() { return SIGRTMIN + 3; }
+
+void onCaptureSignal(int) {
+  const int depth = ::backtrace(gCapture.frames.data(), kMaxFrames);
+  gCapture.depth.store(depth, std::memory_order_release);
+}
+
+}  // namespace
+
+std::string FormatTrace(std::span<void* const> frames) {
+  std::string out;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    // A return address points after its call; one byte back lies within it.
+    const auto* pc = static_cast<const char*>(frames[i]) - (i == 0 ? 0 : 1);
+    const boost::stacktrace::frame frame(pc);
+    std::string name = frame.name();
+    if (name.empty()) name = "??";
+    out += (i < 10 ? " " : "") + std::to_string(i) + "# " + name;
+    if (const std::size_t line = frame.source_line(); line > 0) {
+      out += " at " + frame.source_file() + ":" + std::to_string(line);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<void*> CaptureHere() {
+  std::array<void*, kMaxFrames> frames{};
+  const int depth = ::backtrace(frames.data(), kMaxFrames);
+  // The first frame is this function's own.
+  return std::vector<void*>(frames.begin() + std::min(depth, 1), frames.begin() + std::max(depth, 0));
+}
+
+void PrepareThreadCapture() {
+  // The first backtrace() loads the unwinder; do it here, not in a signal handler.
+  (void)CaptureHere();
+  struct sigaction action {};
+  action.sa_handler = onCaptureSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(captureSignal(), &action, nullptr);
+}
+
+std::vector<void*> CaptureThread(pthread_t thread, std::chrono::milliseconds wait) {
+  std::lock_guard lock(gCaptureMutex);
+  gCapture.depth.store(-1, std::memory_order_relaxed);
+  if (::pthread_kill(thread, captureSignal()) != 0) return {};
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  int depth = -1;
+  while ((depth = gCapture.depth.load(std::memory_order_acquire)) < 0) {
+    if (std::chrono::steady_clock::now() > deadline) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // The first two frames are the signal handler and the kernel's return trampoline.
+  const int skipped = std::min(depth, 2);
+  return std::vector<void*>(gCapture.frames.begin() + skipped, gCapture.frames.begin() + depth);
+}
+
+}  // namespace harness
