@@ -1,0 +1,252 @@
+// The check programs as their users see them: run as processes, with stdout,
+// stderr and exit status compared exactly (durations masked).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace {
+
+using testproc::MaskDurations;
+using testproc::Run;
+
+const std::string kFixture = FIXTURE_CHECK;
+const std::string kDay22 = DAY22_CHECK;
+const std::string kDay16 = DAY16_CHECK;
+
+// The six report lines of a mismatch of two integers at `line` of the fixture.
+std::string integerReport(int line, std::string_view test, std::string_view expected,
+                          std::string_view actual) {
+  const std::string where = std::to_string(line);
+  return "    fixture_check.cpp:" + where + ": \n" +
+         "        \tError Trace:\t" + FIXTURE_SOURCE + ":" + where + "\n" +
+         "        \tError:      \tNot equal: \n" +
+         "        \t            \texpected: " + std::string(expected) + "\n" +
+         "        \t            \tactual  : " + std::string(actual) + "\n" +
+         "        \tTest:       \t" + std::string(test) + "\n";
+}
+
+constexpr int kMismatchLine = 21;  // the Equal call in TestMismatch
+
+TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
+  const auto r = Run(kFixture, {"-test.run", "Pass|Mismatch"});
+  EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the mismatch\n"
+                                  "--- FAIL: TestMismatch (X.XXs)\n" +
+                                      integerReport(kMismatchLine, "TestMismatch", "46", "51") +
+                                      "FAIL\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(FixtureProgram, VerboseWritesTheReportBetweenStartAndResult) {
+  const auto r = Run(kFixture, {"-test.v", "-test.run=Mismatch"});
+  EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
+                                      integerReport(kMismatchLine, "TestMismatch", "46", "51") +
+                                      "--- FAIL: TestMismatch (X.XXs)\nFAIL\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
+  const auto r = Run(kFixture, {"-test.failfast", "-test.v", "-test.count=2",
+                                "-test.run=Mismatch|Lists"});
+  EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
+                                      integerReport(kMismatchLine, "TestMismatch", "46", "51") +
+                                      "--- FAIL: TestMismatch (X.XXs)\nFAIL\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(FixtureProgram, FullPathNamesTheWholeSourcePath) {
+  const auto r = Run(kFixture, {"-test.fullpath", "-test.run=Mismatch"});
+  EXPECT_NE(r.out.find("    " + std::string(FIXTURE_SOURCE) + ":21: \n"), std::string::npos)
+      << r.out;
+}
+
+TEST(FixtureProgram, TextsGetADiffSection) {
+  const auto r = Run(kFixture, {"-test.run=Texts"});
+  EXPECT_NE(r.out.find("        \t            \tDiff:\n"
+                       "        \t            \t--- Expected\n"
+                       "        \t            \t+++ Actual\n"
+                       "        \t            \t@@ -2,3 +2,3 @@\n"
+                       "        \t            \t b\n"
+                       "        \t            \t-c\n"
+                       "        \t            \t+X\n"
+                       "        \t            \t d\n"
+                       "        \tTest:       \tTestTexts\n"
+                       "        \tMessages:   \tgrids differ\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(FixtureProgram, StopEndsTheProcessWithItsReport) {
+  const auto r = Run(kFixture, {"-test.run=Pass|Stop|Hang"});
+  EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the stop\n--- FAIL: TestStop (X.XXs)\n");
+  const std::string text = R"(ParseInt: parsing "12x": invalid syntax)";
+  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2),
+            "panic: " + text + " [recovered]\n\tpanic: " + text + "\n\n");
+  EXPECT_NE(r.err.find("utils::MustAtoi"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("atoi.cpp:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(FixtureProgram, TimeoutListsTheRunningCheckAndTracesIt) {
+  const auto r = Run(kFixture, {"-test.run=Hang", "-test.timeout=200ms"});
+  EXPECT_EQ(r.out, "hanging\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2),
+            "panic: test timed out after 200ms\nrunning tests:\n\tTestHang (0s)\n\n");
+  EXPECT_NE(r.err.find("TestHang(harness::T&) at"), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
+  const auto r = Run(kFixture, {"-test.v=test2json", "-test.run=Pass|Stop"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(MaskDurations(r.out.substr(0, r.out.find("panic: "))),
+            "\x16=== RUN   TestPass\noutput 1 of -2\n\x16--- PASS: TestPass (X.XXs)\n"
+            "\x16=== RUN   TestStop\nbefore the stop\n\x16--- FAIL: TestStop (X.XXs)\n");
+  EXPECT_NE(r.out.find("panic: ParseInt"), std::string::npos);
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(FixtureProgram, SameShuffleSeedSameOrder) {
+  const std::vector<std::string> args{"-test.v", "-test.run=Pass|Mismatch|Texts|Lists",
+                                      "-test.shuffle=12345"};
+  const auto first = Run(kFixture, args), second = Run(kFixture, args);
+  EXPECT_EQ(first.out.substr(0, 21), "-test.shuffle 12345\n=");
+  EXPECT_EQ(MaskDurations(first.out), MaskDurations(second.out));
+  for (const char* name : {"TestPass", "TestMismatch", "TestTexts", "TestLists"}) {
+    EXPECT_NE(first.out.find(std::string("=== RUN   ") + name + "\n"), std::string::npos) << name;
+  }
+}
+
+TEST(Day22Program, PassesQuietly) {
+  const auto r = Run(kDay22, {});
+  EXPECT_EQ(r.out, "PASS\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+struct Selection {
+  std::vector<std::string> args;
+  std::string out;  // with durations masked
+  std::string err;
+  int status;
+};
+
+class Day22Selects : public testing::TestWithParam<Selection> {};
+
+TEST_P(Day22Selects, RunsWhatTheFlagsSelect) {
+  const auto r = Run(kDay22, GetParam().args);
+  EXPECT_EQ(MaskDurations(r.out), GetParam().out);
+  EXPECT_EQ(r.err, GetParam().err);
+  EXPECT_EQ(r.status, GetParam().status);
+}
+
+const std::string kRun1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (X.XXs)\n";
+const std::string kRun2 = "=== RUN   TestPart2\n--- PASS: TestPart2 (X.XXs)\n";
+const std::string kNoTests = "testing: warning: no tests to run\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, Day22Selects,
+    testing::Values(
+        Selection{{"-test.v"}, kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"--test.v=true", "-test.run", "Part2"}, kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "-test.skip=Part1"}, kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "-test.count=2"}, kRun1 + kRun2 + kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.count=0"}, "PASS\n", kNoTests, 0},
+        Selection{{"-test.run=Nothing"}, "PASS\n", kNoTests, 0},
+        Selection{{"-test.run=Nothing", "-test.count=18446744073709551615"}, "PASS\n", kNoTests, 0},
+        Selection{{"-test.list=."}, "TestPart1\nTestPart2\n", "", 0},
+        Selection{{"-test.list", "2$"}, "TestPart2\n", "", 0},
+        Selection{{"-test.v", "-test.timeout=1m"}, kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "stray", "-test.run=Part2"}, kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "--", "-test.run=Part2"}, kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.list=("},
+                  "",
+                  "testing: invalid regexp in -test.list (\"(\"): missing ): (\n",
+                  1},
+        Selection{{"-test.run=a(b"}, "", "testing: invalid regexp for -test.run \"a(b\": missing ): a(b\n", 1},
+        Selection{{"-test.skip=[z-a]"},
+                  "",
+                  "testing: invalid regexp for -test.skip \"[z-a]\": invalid character class range: z-a\n",
+                  1},
+        Selection{{"-test.count=0", "-test.run=("}, "PASS\n", kNoTests, 0}));
+
+struct FlagError {
+  std::vector<std::string> args;
+  std::string firstLine;
+};
+
+class Day22FlagErrors : public testing::TestWithParam<FlagError> {};
+
+TEST_P(Day22FlagErrors, WriteTheErrorAndTheUsageList) {
+  const auto r = Run(kDay22, GetParam().args);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), GetParam().firstLine + "\n");
+  EXPECT_NE(r.err.find("\nUsage of " + kDay22 + ":\n"), std::string::npos);
+  EXPECT_EQ(r.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, Day22FlagErrors,
+    testing::Values(
+        FlagError{{"-test.bogus"}, "flag provided but not defined: -test.bogus"},
+        FlagError{{"---test.v"}, "bad flag syntax: ---test.v"},
+        FlagError{{"-test.run"}, "flag needs an argument: -test.run"},
+        FlagError{{"-test.count=x"},
+                  R"(invalid value "x" for flag -test.count: ParseUint: parsing "x": invalid syntax)"},
+        FlagError{{"-test.count", "-1"},
+                  R"(invalid value "-1" for flag -test.count: ParseUint: parsing "-1": invalid syntax)"},
+        FlagError{{"-test.timeout=5"},
+                  R"(invalid value "5" for flag -test.timeout: ParseDuration: missing unit in duration "5")"},
+        FlagError{{"-test.shuffle=sometimes"},
+                  R"(invalid value "sometimes" for flag -test.shuffle: want "off", "on" or an integer seed)"},
+        FlagError{{"-test.v=maybe"},
+                  R"(invalid boolean value "maybe" for -test.v: ParseBool: parsing "maybe": invalid syntax)"}));
+
+TEST(Day22Program, HelpWritesTheUsageListAndSucceeds) {
+  for (const char* flag : {"-h", "-help", "--help"}) {
+    const auto r = Run(kDay22, {flag});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Usage of " + kDay22 + ":\n") << flag;
+    for (const char* listed : {"-test.run", "-test.skip", "-test.fullpath", "-test.coverdir"}) {
+      EXPECT_NE(r.err.find(std::string("  ") + listed + " "), std::string::npos) << listed;
+    }
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(Day22Program, AcceptsTheFlagsItDoesNotUse) {
+  const auto r = Run(kDay22, {"-test.short", "-test.cpu=1,2", "-test.parallel=4",
+                              "-test.benchtime=100x", "-test.coverdir=/tmp/cover",
+                              "-test.paniconexit0", "-test.fullpath=false", "-test.v=test2json"});
+  EXPECT_EQ(MaskDurations(r.out), "\x16=== RUN   TestPart1\n\x16--- PASS: TestPart1 (X.XXs)\n"
+                                  "\x16=== RUN   TestPart2\n\x16--- PASS: TestPart2 (X.XXs)\n"
+                                  "\x16PASS\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(Day16Program, RefusesTheFlagsOfTheOtherProgram) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"-test.skip=x", "flag provided but not defined: -test.skip"},
+      {"-test.fullpath", "flag provided but not defined: -test.fullpath"},
+      {"-test.coverdir=x", "flag provided but not defined: -test.coverdir"},
+      {"-test.v=test2json",
+       R"(invalid boolean value "test2json" for -test.v: ParseBool: parsing "test2json": invalid syntax)"},
+  };
+  for (const auto& [flag, line] : cases) {
+    const auto r = Run(kDay16, {flag});
+    EXPECT_EQ(r.out, "") << flag;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), line) << flag;
+    EXPECT_EQ(r.status, 2) << flag;
+  }
+}
+
+TEST(Day16Program, TimeoutTextHasNoListOfRunningChecks) {
+  const auto r = Run(kDay16, {"-test.timeout=1ms"});
+  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2), "panic: test timed out after 1ms\n\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
