@@ -15,7 +15,7 @@ extern char** environ;
 
 namespace testproc {
 
-Result Run(const std::string& path, const std::vector<std::string>& args) {
+Result RunProgram(const std::string& path, const std::vector<std::string>& args) {
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");

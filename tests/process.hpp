@@ -14,7 +14,7 @@ struct Result {
 
 // Runs `path` with `args` (argv[0] is `path`), standard input empty, and waits
 // for it to end.
-Result Run(const std::string& path, const std::vector<std::string>& args);
+Result RunProgram(const std::string& path, const std::vector<std::string>& args);
 
 // `text` with every check duration such as "(0.01s)" written as "(X.XXs)".
 std::string MaskDurations(std::string text);

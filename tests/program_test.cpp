@@ -10,7 +10,7 @@
 namespace {
 
 using testproc::MaskDurations;
-using testproc::Run;
+using testproc::RunProgram;
 
 const std::string kFixture = FIXTURE_CHECK;
 const std::string kDay22 = DAY22_CHECK;
@@ -31,7 +31,7 @@ std::string integerReport(int line, std::string_view test, std::string_view expe
 constexpr int kMismatchLine = 21;  // the Equal call in TestMismatch
 
 TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
-  const auto r = Run(kFixture, {"-test.run", "Pass|Mismatch"});
+  const auto r = RunProgram(kFixture, {"-test.run", "Pass|Mismatch"});
   EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the mismatch\n"
                                   "--- FAIL: TestMismatch (X.XXs)\n" +
                                       integerReport(kMismatchLine, "TestMismatch", "46", "51") +
@@ -41,7 +41,7 @@ TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
 }
 
 TEST(FixtureProgram, VerboseWritesTheReportBetweenStartAndResult) {
-  const auto r = Run(kFixture, {"-test.v", "-test.run=Mismatch"});
+  const auto r = RunProgram(kFixture, {"-test.v", "-test.run=Mismatch"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
                                       integerReport(kMismatchLine, "TestMismatch", "46", "51") +
                                       "--- FAIL: TestMismatch (X.XXs)\nFAIL\n");
@@ -49,7 +49,7 @@ TEST(FixtureProgram, VerboseWritesTheReportBetweenStartAndResult) {
 }
 
 TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
-  const auto r = Run(kFixture, {"-test.failfast", "-test.v", "-test.count=2",
+  const auto r = RunProgram(kFixture, {"-test.failfast", "-test.v", "-test.count=2",
                                 "-test.run=Mismatch|Lists"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
                                       integerReport(kMismatchLine, "TestMismatch", "46", "51") +
@@ -58,13 +58,13 @@ TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
 }
 
 TEST(FixtureProgram, FullPathNamesTheWholeSourcePath) {
-  const auto r = Run(kFixture, {"-test.fullpath", "-test.run=Mismatch"});
+  const auto r = RunProgram(kFixture, {"-test.fullpath", "-test.run=Mismatch"});
   EXPECT_NE(r.out.find("    " + std::string(FIXTURE_SOURCE) + ":21: \n"), std::string::npos)
       << r.out;
 }
 
 TEST(FixtureProgram, TextsGetADiffSection) {
-  const auto r = Run(kFixture, {"-test.run=Texts"});
+  const auto r = RunProgram(kFixture, {"-test.run=Texts"});
   EXPECT_NE(r.out.find("        \t            \tDiff:\n"
                        "        \t            \t--- Expected\n"
                        "        \t            \t+++ Actual\n"
@@ -80,7 +80,7 @@ TEST(FixtureProgram, TextsGetADiffSection) {
 }
 
 TEST(FixtureProgram, StopEndsTheProcessWithItsReport) {
-  const auto r = Run(kFixture, {"-test.run=Pass|Stop|Hang"});
+  const auto r = RunProgram(kFixture, {"-test.run=Pass|Stop|Hang"});
   EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the stop\n--- FAIL: TestStop (X.XXs)\n");
   const std::string text = R"(ParseInt: parsing "12x": invalid syntax)";
   EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2),
@@ -91,7 +91,7 @@ TEST(FixtureProgram, StopEndsTheProcessWithItsReport) {
 }
 
 TEST(FixtureProgram, TimeoutListsTheRunningCheckAndTracesIt) {
-  const auto r = Run(kFixture, {"-test.run=Hang", "-test.timeout=200ms"});
+  const auto r = RunProgram(kFixture, {"-test.run=Hang", "-test.timeout=200ms"});
   EXPECT_EQ(r.out, "hanging\n");
   EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2),
             "panic: test timed out after 200ms\nrunning tests:\n\tTestHang (0s)\n\n");
@@ -100,7 +100,7 @@ TEST(FixtureProgram, TimeoutListsTheRunningCheckAndTracesIt) {
 }
 
 TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
-  const auto r = Run(kFixture, {"-test.v=test2json", "-test.run=Pass|Stop"});
+  const auto r = RunProgram(kFixture, {"-test.v=test2json", "-test.run=Pass|Stop"});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(MaskDurations(r.out.substr(0, r.out.find("panic: "))),
             "\x16=== RUN   TestPass\noutput 1 of -2\n\x16--- PASS: TestPass (X.XXs)\n"
@@ -112,7 +112,7 @@ TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
 TEST(FixtureProgram, SameShuffleSeedSameOrder) {
   const std::vector<std::string> args{"-test.v", "-test.run=Pass|Mismatch|Texts|Lists",
                                       "-test.shuffle=12345"};
-  const auto first = Run(kFixture, args), second = Run(kFixture, args);
+  const auto first = RunProgram(kFixture, args), second = RunProgram(kFixture, args);
   EXPECT_EQ(first.out.substr(0, 21), "-test.shuffle 12345\n=");
   EXPECT_EQ(MaskDurations(first.out), MaskDurations(second.out));
   for (const char* name : {"TestPass", "TestMismatch", "TestTexts", "TestLists"}) {
@@ -121,7 +121,7 @@ TEST(FixtureProgram, SameShuffleSeedSameOrder) {
 }
 
 TEST(Day22Program, PassesQuietly) {
-  const auto r = Run(kDay22, {});
+  const auto r = RunProgram(kDay22, {});
   EXPECT_EQ(r.out, "PASS\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
@@ -137,7 +137,7 @@ struct Selection {
 class Day22Selects : public testing::TestWithParam<Selection> {};
 
 TEST_P(Day22Selects, RunsWhatTheFlagsSelect) {
-  const auto r = Run(kDay22, GetParam().args);
+  const auto r = RunProgram(kDay22, GetParam().args);
   EXPECT_EQ(MaskDurations(r.out), GetParam().out);
   EXPECT_EQ(r.err, GetParam().err);
   EXPECT_EQ(r.status, GetParam().status);
@@ -181,7 +181,7 @@ struct FlagError {
 class Day22FlagErrors : public testing::TestWithParam<FlagError> {};
 
 TEST_P(Day22FlagErrors, WriteTheErrorAndTheUsageList) {
-  const auto r = Run(kDay22, GetParam().args);
+  const auto r = RunProgram(kDay22, GetParam().args);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), GetParam().firstLine + "\n");
   EXPECT_NE(r.err.find("\nUsage of " + kDay22 + ":\n"), std::string::npos);
@@ -207,18 +207,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Day22Program, HelpWritesTheUsageListAndSucceeds) {
   for (const char* flag : {"-h", "-help", "--help"}) {
-    const auto r = Run(kDay22, {flag});
+    const auto r = RunProgram(kDay22, {flag});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Usage of " + kDay22 + ":\n") << flag;
     for (const char* listed : {"-test.run", "-test.skip", "-test.fullpath", "-test.coverdir"}) {
-      EXPECT_NE(r.err.find(std::string("  ") + listed + " "), std::string::npos) << listed;
+      EXPECT_NE(r.err.find(std::string("\n  ") + listed), std::string::npos) << listed;
     }
     EXPECT_EQ(r.status, 0);
   }
 }
 
 TEST(Day22Program, AcceptsTheFlagsItDoesNotUse) {
-  const auto r = Run(kDay22, {"-test.short", "-test.cpu=1,2", "-test.parallel=4",
+  const auto r = RunProgram(kDay22, {"-test.short", "-test.cpu=1,2", "-test.parallel=4",
                               "-test.benchtime=100x", "-test.coverdir=/tmp/cover",
                               "-test.paniconexit0", "-test.fullpath=false", "-test.v=test2json"});
   EXPECT_EQ(MaskDurations(r.out), "\x16=== RUN   TestPart1\n\x16--- PASS: TestPart1 (X.XXs)\n"
@@ -236,7 +236,7 @@ TEST(Day16Program, RefusesTheFlagsOfTheOtherProgram) {
        R"(invalid boolean value "test2json" for -test.v: ParseBool: parsing "test2json": invalid syntax)"},
   };
   for (const auto& [flag, line] : cases) {
-    const auto r = Run(kDay16, {flag});
+    const auto r = RunProgram(kDay16, {flag});
     EXPECT_EQ(r.out, "") << flag;
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), line) << flag;
     EXPECT_EQ(r.status, 2) << flag;
@@ -244,7 +244,7 @@ TEST(Day16Program, RefusesTheFlagsOfTheOtherProgram) {
 }
 
 TEST(Day16Program, TimeoutTextHasNoListOfRunningChecks) {
-  const auto r = Run(kDay16, {"-test.timeout=1ms"});
+  const auto r = RunProgram(kDay16, {"-test.timeout=1ms"});
   EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2), "panic: test timed out after 1ms\n\n");
   EXPECT_EQ(r.status, 2);
 }
