@@ -2,6 +2,7 @@
 // stderr and exit status compared exactly (durations masked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,49 @@ TEST(Day22Program, AcceptsTheFlagsItDoesNotUse) {
                                   "\x16=== RUN   TestPart2\n\x16--- PASS: TestPart2 (X.XXs)\n"
                                   "\x16PASS\n");
   EXPECT_EQ(r.status, 0);
+}
+
+// Lines printed by one simulation of the 10-by-10 sample: 1000 * (R + 2) + 2R + 3.
+constexpr std::size_t kSimulationLines = 1000 * (10 + 2) + 2 * 10 + 3;
+
+std::size_t countLines(std::string_view text) { return std::ranges::count(text, '\n'); }
+
+TEST(Day16Program, VerboseRunPrintsEachTraceBetweenItsStartAndResultLines) {
+  const auto r = RunProgram(kDay16, {"-test.v"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string out = MaskDurations(r.out);
+  const std::size_t run1 = out.find("=== RUN   TestPart1\n");
+  const std::size_t pass1 = out.find("--- PASS: TestPart1 (X.XXs)\n");
+  const std::size_t run2 = out.find("=== RUN   TestPart2\n");
+  const std::size_t pass2 = out.find("--- PASS: TestPart2 (X.XXs)\n");
+  ASSERT_EQ(run1, 0u);
+  ASSERT_TRUE(run1 < pass1 && pass1 < run2 && run2 < pass2 && pass2 != std::string::npos);
+  const std::string_view text(out);
+  EXPECT_EQ(countLines(text.substr(run1, pass1 - run1)), 1 + kSimulationLines);
+  EXPECT_EQ(countLines(text.substr(run2, pass2 - run2)), 1 + 40 * kSimulationLines);
+  // Every trace opens with the layout and the header line.
+  EXPECT_EQ(text.substr(20, 11), ".-.....|..\n");
+  EXPECT_NE(text.find("\n\nr: 10 c: 10 tiles: 100\n0 : 1 : 0\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("--- PASS: TestPart2 (X.XXs)\nPASS\n"));
+}
+
+TEST(Day16Program, DefaultRunPrintsTheTracesThenPass) {
+  const auto r = RunProgram(kDay16, {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(countLines(r.out), 41 * kSimulationLines + 1);
+  EXPECT_TRUE(r.out.ends_with("\n\nPASS\n"));
+  EXPECT_EQ(r.out.find("--- "), std::string::npos);
+}
+
+TEST(Day16Program, RunSelectsAndListNamesChecks) {
+  const auto part2 = RunProgram(kDay16, {"-test.run=Part2"});
+  EXPECT_EQ(part2.status, 0);
+  EXPECT_EQ(countLines(part2.out), 40 * kSimulationLines + 1);
+  const auto list = RunProgram(kDay16, {"-test.list=."});
+  EXPECT_EQ(list.out, "TestPart1\nTestPart2\n");
+  EXPECT_EQ(list.status, 0);
 }
 
 TEST(Day16Program, RefusesTheFlagsOfTheOtherProgram) {
