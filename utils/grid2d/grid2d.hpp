@@ -3,6 +3,7 @@
 // neither copied nor moved, so a row view always points into its own grid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "utils/grid2d/cell_store.hpp"
 #include "utils/stop.hpp"
 
 namespace grid2d {
@@ -45,9 +47,9 @@ class Grid {
 
   std::int64_t sizeX_;
   std::int64_t sizeY_;
-  std::vector<T> rows_;  // the store, row-major
-  std::vector<std::span<T>> matrix_;
   T empty_;
+  detail::CellStore<T> rows_;  // the store, row-major
+  std::vector<std::span<T>> matrix_;
 };
 
 // A new grid of `sizeX` columns and `sizeY` rows, every cell equal to `empty`. A
@@ -58,23 +60,26 @@ std::unique_ptr<Grid<T>> NewGrid(std::int64_t sizeX, std::int64_t sizeY, T empty
 }
 
 namespace detail {
-[[noreturn]] inline void badSize(std::int64_t sizeX, std::int64_t sizeY) {
-  utils::Panic(utils::Error{"grid2d: cannot make a grid of width " + std::to_string(sizeX) +
-                            " and height " + std::to_string(sizeY)});
+// The number of cells of a grid of `sizeX` by `sizeY`. A negative width with no rows
+// still makes an empty grid; anything else that cannot be laid out (or whose cell
+// count overflows) is a stop.
+inline std::size_t cellCount(std::int64_t sizeX, std::int64_t sizeY) {
+  std::int64_t cells = 0;
+  if (sizeY < 0 || __builtin_mul_overflow(sizeX, sizeY, &cells) || cells < 0) {
+    utils::Panic(utils::Error{"grid2d: cannot make a grid of width " + std::to_string(sizeX) +
+                              " and height " + std::to_string(sizeY)});
+  }
+  return static_cast<std::size_t>(cells);
 }
 }  // namespace detail
 
 template <typename T>
 Grid<T>::Grid(std::int64_t sizeX, std::int64_t sizeY, T empty)
-    : sizeX_(sizeX), sizeY_(sizeY), empty_(std::move(empty)) {
-  // A negative width with no rows still makes an empty grid; anything else that
-  // cannot be laid out (or whose cell count overflows) is refused.
-  std::int64_t cells = 0;
-  if (sizeY < 0 || __builtin_mul_overflow(sizeX, sizeY, &cells) || cells < 0) {
-    detail::badSize(sizeX, sizeY);
-  }
+    : sizeX_(sizeX),
+      sizeY_(sizeY),
+      empty_(std::move(empty)),
+      rows_(detail::cellCount(sizeX, sizeY), empty_) {
   matrix_.resize(static_cast<std::size_t>(sizeY));
-  rows_.assign(static_cast<std::size_t>(cells), empty_);
   const auto width = static_cast<std::size_t>(sizeY == 0 ? 0 : sizeX);
   for (std::size_t y = 0, offset = 0; y < matrix_.size(); ++y, offset += width) {
     matrix_[y] = std::span<T>(rows_.data() + offset, width);

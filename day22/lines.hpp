@@ -1,0 +1,17 @@
+// Internal to day22: the input's lines and the starting value each one holds.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace day22 {
+
+// The pieces of `input` between "\n" characters, empty ones included, as views.
+std::vector<std::string_view> split_lines(std::string_view input);
+
+// The line's decimal integer taken bit for bit as unsigned, so "-1" gives 2^64 - 1;
+// anything else stops with the MustAtoi error.
+std::uint64_t starting_value(std::string_view line);
+
+}  // namespace day22
