@@ -74,7 +74,10 @@ std::vector<Edit> shortestEdit(std::span<const std::string_view> a,
   return edits;
 }
 
+// A hunk's range as the unified format writes it: a one-line range is its line number
+// alone; an empty one names the line before it.
 std::string range(std::size_t start, std::size_t count) {
+  if (count == 1) return std::to_string(start + 1);
   return std::to_string(count == 0 ? start : start + 1) + "," + std::to_string(count);
 }
 

@@ -54,7 +54,9 @@ std::string show(std::int64_t v) { return std::to_string(v); }
 std::string show(std::uint64_t v) { return std::to_string(v); }
 std::string show(const std::string& s) { return utils::Quote(s); }
 
-std::string dump(const std::string& s) { return s; }
+// Every piece between newlines is a line, a last empty one too: texts that differ only
+// in a final newline still differ line by line.
+std::string dump(const std::string& s) { return s + "\n"; }
 
 void notEqual(T& t, std::string_view expected, std::string_view actual,
               std::string_view expectedDump, std::string_view actualDump,

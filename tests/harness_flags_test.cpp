@@ -1,0 +1,327 @@
+#include "harness/flags.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using harness::Features;
+using harness::FlagOutcome;
+using harness::ParseFlags;
+using harness::Settings;
+using harness::Shuffle;
+using harness::Verbosity;
+using namespace std::chrono_literals;
+
+constexpr Features kNone{};
+constexpr Features kAll{.skipFlag = true,
+                        .fullPathFlag = true,
+                        .test2json = true,
+                        .coverDirFlag = true,
+                        .timeoutListsRunning = true};
+
+FlagOutcome parse(const std::vector<std::string_view>& args, const Features& features = kAll) {
+  return ParseFlags(args, features);
+}
+
+std::string join(const std::vector<std::string_view>& args) {
+  std::string out;
+  for (const std::string_view a : args) out += (out.empty() ? "" : " ") + std::string(a);
+  return out;
+}
+
+void expectSettings(const Settings& got, const Settings& want) {
+  EXPECT_EQ(got.run, want.run);
+  EXPECT_EQ(got.skip, want.skip);
+  EXPECT_EQ(got.list, want.list);
+  EXPECT_EQ(got.verbosity, want.verbosity);
+  EXPECT_EQ(got.count, want.count);
+  EXPECT_EQ(got.failFast, want.failFast);
+  EXPECT_EQ(got.timeout, want.timeout);
+  EXPECT_EQ(got.shuffle.mode, want.shuffle.mode);
+  EXPECT_EQ(got.shuffle.seed, want.shuffle.seed);
+  EXPECT_EQ(got.fullPath, want.fullPath);
+}
+
+// The defaults, written out: what a run without flags does.
+TEST(ParseFlags, NoFlagsGiveTheDefaults) {
+  const FlagOutcome got = parse({});
+  ASSERT_EQ(got.kind, FlagOutcome::Kind::run);
+  EXPECT_EQ(got.settings.run, "");
+  EXPECT_EQ(got.settings.skip, "");
+  EXPECT_EQ(got.settings.list, "");
+  EXPECT_EQ(got.settings.verbosity, Verbosity::quiet);
+  EXPECT_EQ(got.settings.count, 1u);
+  EXPECT_FALSE(got.settings.failFast);
+  EXPECT_EQ(got.settings.timeout, 0ns);
+  EXPECT_EQ(got.settings.shuffle.mode, Shuffle::Mode::off);
+  EXPECT_FALSE(got.settings.fullPath);
+}
+
+struct Accepted {
+  std::vector<std::string_view> args;
+  void (*change)(Settings&);  // what the arguments change from the defaults
+};
+
+// How the arguments are read, and what reaches the runner's settings.
+TEST(ParseFlags, ReadsTheValuesTheRunnerActsOn) {
+  const std::vector<Accepted> cases{
+      // Forms of writing a flag and its value.
+      {{"-test.run=Part2"}, [](Settings& s) { s.run = "Part2"; }},
+      {{"--test.run=Part2"}, [](Settings& s) { s.run = "Part2"; }},
+      {{"-test.run", "Part2"}, [](Settings& s) { s.run = "Part2"; }},
+      {{"--test.run", "Part2"}, [](Settings& s) { s.run = "Part2"; }},
+      {{"-test.run="}, [](Settings&) {}},
+      {{"-test.run=a=b"}, [](Settings& s) { s.run = "a=b"; }},
+      {{"-test.run", "-test.v"}, [](Settings& s) { s.run = "-test.v"; }},
+      {{"-test.run=a", "-test.run=b"}, [](Settings& s) { s.run = "b"; }},
+      {{"-test.v"}, [](Settings& s) { s.verbosity = Verbosity::verbose; }},
+      {{"--test.failfast"}, [](Settings& s) { s.failFast = true; }},
+      {{"-test.v", "-test.v=false"}, [](Settings&) {}},
+      // Reading stops at the first argument that is not a flag, and after "--".
+      {{"Part2", "-test.v"}, [](Settings&) {}},
+      {{"-test.failfast", "Part2", "-test.v"}, [](Settings& s) { s.failFast = true; }},
+      {{"-test.v", "false", "-test.failfast"},
+       [](Settings& s) { s.verbosity = Verbosity::verbose; }},
+      {{"-test.failfast", "--", "-test.v"}, [](Settings& s) { s.failFast = true; }},
+      {{"--", "-test.bogus"}, [](Settings&) {}},
+      {{"-", "-test.v"}, [](Settings&) {}},
+      // Each setting.
+      {{"-test.skip=Part1"}, [](Settings& s) { s.skip = "Part1"; }},
+      {{"-test.list", "."}, [](Settings& s) { s.list = "."; }},
+      {{"-test.v=test2json"}, [](Settings& s) { s.verbosity = Verbosity::test2json; }},
+      {{"-test.count=0"}, [](Settings& s) { s.count = 0; }},
+      {{"-test.count", "7"}, [](Settings& s) { s.count = 7; }},
+      {{"-test.count=18446744073709551615"}, [](Settings& s) { s.count = UINT64_MAX; }},
+      {{"-test.failfast=false"}, [](Settings&) {}},
+      {{"-test.timeout=1m30s"}, [](Settings& s) { s.timeout = 90s; }},
+      {{"-test.timeout", "300ms"}, [](Settings& s) { s.timeout = 300ms; }},
+      {{"-test.shuffle=off"}, [](Settings&) {}},
+      {{"-test.shuffle=on"}, [](Settings& s) { s.shuffle = {Shuffle::Mode::on, 0}; }},
+      {{"-test.shuffle", "42"}, [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, 42}; }},
+      {{"-test.shuffle=-7"}, [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, -7}; }},
+      {{"-test.shuffle=0"}, [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, 0}; }},
+      {{"-test.shuffle=-9223372036854775808"},
+       [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, INT64_MIN}; }},
+      {{"-test.shuffle=9223372036854775807"},
+       [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, INT64_MAX}; }},
+      {{"-test.shuffle=5", "-test.shuffle=off"}, [](Settings&) {}},
+      {{"-test.fullpath"}, [](Settings& s) { s.fullPath = true; }},
+      {{"-test.run=X", "-test.count=3", "-test.v", "-test.failfast", "-test.shuffle=5"},
+       [](Settings& s) {
+         s.run = "X";
+         s.verbosity = Verbosity::verbose;
+         s.count = 3;
+         s.failFast = true;
+         s.shuffle = {Shuffle::Mode::seed, 5};
+       }},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(join(c.args));
+    const FlagOutcome got = parse(c.args);
+    ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
+    Settings want;
+    c.change(want);
+    expectSettings(got.settings, want);
+  }
+}
+
+TEST(ParseFlags, BooleanValues) {
+  const std::vector<std::pair<std::string_view, bool>> values{
+      {"1", true},     {"0", false},     {"t", true},     {"f", false},
+      {"T", true},     {"F", false},     {"true", true},  {"false", false},
+      {"TRUE", true},  {"FALSE", false}, {"True", true},  {"False", false},
+  };
+  for (const auto& [text, value] : values) {
+    SCOPED_TRACE(text);
+    // A false value starts from true, so that it has to be read to come out right.
+    std::vector<std::string> args;
+    if (!value) args = {"-test.failfast", "-test.v", "-test.fullpath"};
+    for (const std::string_view flag : {"-test.failfast=", "-test.v=", "--test.fullpath="}) {
+      args.push_back(std::string(flag) + std::string(text));
+    }
+    const FlagOutcome got = parse(std::vector<std::string_view>(args.begin(), args.end()));
+    ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
+    EXPECT_EQ(got.settings.failFast, value);
+    EXPECT_EQ(got.settings.verbosity, value ? Verbosity::verbose : Verbosity::quiet);
+    EXPECT_EQ(got.settings.fullPath, value);
+  }
+}
+
+struct Refused {
+  std::vector<std::string_view> args;
+  Features features;
+  std::string_view message;
+  bool whole;  // the message is the whole line, else its beginning
+};
+
+TEST(ParseFlags, RefusesWithTheLineThatSaysWhy) {
+  const std::vector<Refused> cases{
+      {{"---x"}, kAll, "bad flag syntax: ---x", true},
+      {{"-=1"}, kAll, "bad flag syntax: -=1", true},
+      {{"--=x"}, kAll, "bad flag syntax: --=x", true},
+      {{"-test.bogus"}, kAll, "flag provided but not defined: -test.bogus", true},
+      {{"-test.v", "--test.bogus=1", "-test.run=x"}, kAll,
+       "flag provided but not defined: -test.bogus", true},
+      {{"-test.skip=Part1"}, kNone, "flag provided but not defined: -test.skip", true},
+      {{"-test.fullpath"}, kNone, "flag provided but not defined: -test.fullpath", true},
+      {{"-test.coverdir=out"}, kNone, "flag provided but not defined: -test.coverdir", true},
+      {{"-test.run"}, kAll, "flag needs an argument: -test.run", true},
+      {{"-test.v", "--test.count"}, kAll, "flag needs an argument: -test.count", true},
+      {{"-test.count=abc"}, kAll, R"(invalid value "abc" for flag -test.count: )", false},
+      {{"-test.count", "abc"}, kAll, R"(invalid value "abc" for flag -test.count: )", false},
+      {{"-test.count=-1"}, kAll, R"(invalid value "-1" for flag -test.count: )", false},
+      {{"-test.count=18446744073709551616"}, kAll,
+       R"(invalid value "18446744073709551616" for flag -test.count: )", false},
+      {{"-test.count="}, kAll, R"(invalid value "" for flag -test.count: )", false},
+      {{"-test.count=a\"b"}, kAll, R"(invalid value "a\"b" for flag -test.count: )", false},
+      {{"-test.timeout=5x"}, kAll, R"(invalid value "5x" for flag -test.timeout: )", false},
+      {{"-test.timeout=5"}, kAll, R"(invalid value "5" for flag -test.timeout: )", false},
+      {{"-test.shuffle=maybe"}, kAll, R"(invalid value "maybe" for flag -test.shuffle: )", false},
+      {{"-test.shuffle=9223372036854775808"}, kAll,
+       R"(invalid value "9223372036854775808" for flag -test.shuffle: )", false},
+      {{"-test.shuffle=ON"}, kAll, R"(invalid value "ON" for flag -test.shuffle: )", false},
+      {{"-test.cpu=1,x"}, kAll, R"(invalid value "1,x" for flag -test.cpu: )", false},
+      {{"-test.parallel=x"}, kAll, R"(invalid value "x" for flag -test.parallel: )", false},
+      {{"-test.benchtime=100y"}, kAll, R"(invalid value "100y" for flag -test.benchtime: )", false},
+      {{"-test.v=maybe"}, kAll, R"(invalid boolean value "maybe" for -test.v: )", false},
+      {{"-test.v=test2json"}, kNone, R"(invalid boolean value "test2json" for -test.v: )", false},
+      {{"-test.failfast=yes"}, kAll, R"(invalid boolean value "yes" for -test.failfast: )", false},
+      {{"-test.failfast="}, kAll, R"(invalid boolean value "" for -test.failfast: )", false},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(join(c.args));
+    const FlagOutcome got = parse(c.args, c.features);
+    EXPECT_EQ(got.kind, FlagOutcome::Kind::error);
+    if (c.whole) {
+      EXPECT_EQ(got.message, c.message);
+    } else {
+      EXPECT_TRUE(got.message.starts_with(c.message)) << got.message;
+      EXPECT_GT(got.message.size(), c.message.size()) << "no reason given";
+    }
+    EXPECT_EQ(got.message.find('\n'), std::string::npos);
+  }
+}
+
+TEST(ParseFlags, HelpAsksForTheUsageList) {
+  const std::vector<std::vector<std::string_view>> cases{
+      {"-h"}, {"-help"}, {"--help"}, {"--h"}, {"-test.v", "-h", "-test.bogus"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(join(args));
+    const FlagOutcome got = parse(args, kNone);
+    EXPECT_EQ(got.kind, FlagOutcome::Kind::help);
+    EXPECT_EQ(got.message, "");
+  }
+}
+
+TEST(ParseFlags, AcceptsTheFlagsItDoesNotActOn) {
+  const std::vector<std::vector<std::string_view>> cases{
+      {"-test.short"},
+      {"-test.cpu=1,2,4"},
+      {"-test.cpu", "1"},
+      {"-test.parallel=4"},
+      {"-test.bench=."},
+      {"-test.benchmem"},
+      {"-test.benchtime=100x"},
+      {"-test.benchtime=2s"},
+      {"-test.fuzz=Fuzz"},
+      {"-test.fuzztime=10s"},
+      {"-test.fuzztime=50x"},
+      {"-test.fuzzminimizetime=5s"},
+      {"-test.fuzzcachedir=/tmp/cache"},
+      {"-test.fuzzworker"},
+      {"-test.cpuprofile=cpu.out"},
+      {"-test.memprofile=mem.out"},
+      {"-test.memprofilerate=512"},
+      {"-test.blockprofile=block.out"},
+      {"-test.blockprofilerate=1"},
+      {"-test.mutexprofile=mutex.out"},
+      {"-test.mutexprofilefraction=1"},
+      {"-test.trace=trace.out"},
+      {"-test.outputdir=/tmp"},
+      {"-test.coverprofile=c.out"},
+      {"-test.testlogfile=log"},
+      {"-test.paniconexit0"},
+      {"-test.coverdir=cover"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(join(args));
+    const FlagOutcome got = parse(args);
+    ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
+    expectSettings(got.settings, Settings());
+  }
+  // A value in the next argument is taken, and a boolean takes none; the flag after
+  // each is still read.
+  const FlagOutcome got = parse({"-test.cpu", "1,2", "-test.short", "-test.bench", ".", "-test.v"});
+  ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
+  EXPECT_EQ(got.settings.verbosity, Verbosity::verbose);
+}
+
+// The flag names of a usage list: the lines that begin "  -name".
+std::set<std::string> usageNames(const std::string& usage) {
+  std::set<std::string> names;
+  for (std::size_t at = usage.find("\n  -"); at != std::string::npos;
+       at = usage.find("\n  -", at + 1)) {
+    const std::size_t begin = at + 4;
+    const std::size_t end = usage.find_first_of(" \n", begin);
+    names.insert(usage.substr(begin, end - begin));
+  }
+  return names;
+}
+
+TEST(Usage, BeginsWithTheProgram) {
+  for (const Features& features : {kNone, kAll}) {
+    const std::string usage = harness::Usage("./build/day22-check", features);
+    EXPECT_TRUE(usage.starts_with("Usage of ./build/day22-check:\n")) << usage;
+    EXPECT_TRUE(usage.ends_with("\n"));
+  }
+}
+
+TEST(Usage, ListsExactlyTheFlagsTheParserAccepts) {
+  const std::set<std::string> always{
+      "test.bench",          "test.benchmem",         "test.benchtime",
+      "test.blockprofile",   "test.blockprofilerate", "test.count",
+      "test.coverprofile",   "test.cpu",              "test.cpuprofile",
+      "test.failfast",       "test.fuzz",             "test.fuzzcachedir",
+      "test.fuzzminimizetime", "test.fuzztime",       "test.fuzzworker",
+      "test.list",           "test.memprofile",       "test.memprofilerate",
+      "test.mutexprofile",   "test.mutexprofilefraction", "test.outputdir",
+      "test.paniconexit0",   "test.parallel",         "test.run",
+      "test.short",          "test.shuffle",          "test.testlogfile",
+      "test.timeout",        "test.trace",            "test.v"};
+  const std::set<std::string> withFeatures{"test.skip", "test.fullpath", "test.coverdir"};
+
+  for (const Features& features : {kNone, kAll}) {
+    const bool on = features.skipFlag;
+    SCOPED_TRACE(on ? "features on" : "features off");
+    const std::set<std::string> listed = usageNames(harness::Usage("prog", features));
+    std::set<std::string> want = always;
+    if (on) want.insert(withFeatures.begin(), withFeatures.end());
+    EXPECT_EQ(listed, want);
+
+    // Every listed flag is one the parser knows: alone it is either a boolean or
+    // asks for its value.
+    for (const std::string& name : listed) {
+      const std::string arg = "-" + name;
+      const FlagOutcome got = ParseFlags(std::vector<std::string_view>{arg}, features);
+      EXPECT_TRUE(got.kind == FlagOutcome::Kind::run ||
+                  got.message == "flag needs an argument: " + arg)
+          << got.message;
+    }
+    // And what is missing from the list is refused.
+    for (const std::string& name : withFeatures) {
+      if (on) continue;
+      const std::string arg = "-" + name;
+      EXPECT_EQ(ParseFlags(std::vector<std::string_view>{arg}, features).message,
+                "flag provided but not defined: " + arg);
+    }
+  }
+}
+
+}  // namespace
