@@ -15,17 +15,23 @@ std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBe
   const std::int64_t R = std::ssize(G);
   const std::int64_t C = std::ssize(utils::At(G, 0));
   utils::Println("r:", R, "c:", C, "tiles:", R * C);
+  // The map and its count of energized tiles follow the first visits of tiles;
+  // they always equal a fresh rendering and `energy` of G.
+  EnergizedMap map(grid);
+  std::vector<Cell> firstVisits;
   for (int i = 0; i < kSteps; ++i) {
     beams = rmBeams(beams);
-    utils::Println(i, ":", std::ssize(beams), ":", energy(G));
-    beams = moveBeams(G, std::move(beams), startBeams);
-    utils::Println(grid.StringWithFormatter(energizedFormatter));
+    utils::Println(i, ":", std::ssize(beams), ":", map.Energy());
+    beams = moveBeams(G, std::move(beams), startBeams, firstVisits);
+    map.Mark(firstVisits);
+    firstVisits.clear();
+    utils::Print(map.Text());
   }
-  utils::Println(grid.StringWithFormatter(energizedFormatter));
+  utils::Print(map.Text());
   return energy(G);
 }
 
-BeamList moveBeams(Rows G, BeamList beams, StartBeams& startBeams) {
+BeamList moveBeams(Rows G, BeamList beams, StartBeams& startBeams, std::vector<Cell>& firstVisits) {
   const std::int64_t R = std::ssize(G);
   const std::int64_t C = std::ssize(utils::At(G, 0));
   // Beams appended by splits lie beyond n and wait for the next step.
@@ -37,7 +43,7 @@ BeamList moveBeams(Rows G, BeamList beams, StartBeams& startBeams) {
       continue;
     }
     Tile& tile = utils::At(utils::At(G, before.r), before.c);
-    ++tile.energized;
+    if (++tile.energized == 1) firstVisits.push_back({before.r, before.c});
     const std::optional<Turn> turn = transition(before.dir, tile.object);
     if (!turn) continue;
     Beam moved = before;

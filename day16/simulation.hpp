@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "day16/beam.hpp"
+#include "day16/energized_map.hpp"
 #include "day16/formatters.hpp"
 #include "day16/tile.hpp"
 #include "day16/transition.hpp"
@@ -26,8 +28,9 @@ std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBe
 
 // One step's moves: each beam present at the start energizes its tile, turns and
 // moves, or is marked when it is outside. Split beams start through `startBeams`
-// and are appended, to move first in the next step.
-BeamList moveBeams(Rows G, BeamList beams, StartBeams& startBeams);
+// and are appended, to move first in the next step. Tiles energized for the first
+// time are appended to `firstVisits`.
+BeamList moveBeams(Rows G, BeamList beams, StartBeams& startBeams, std::vector<Cell>& firstVisits);
 
 // The number of tiles of `G` that a beam has stood on. No rows is an index failure.
 std::int64_t energy(Rows G);

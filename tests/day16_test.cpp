@@ -115,8 +115,9 @@ TEST(MoveBeams, FollowsTheTransitionTable) {
     grid->Set(1, 1, Tile{.object = tc.object, .energized = 0});
     StartBeams startBeams;
     const BeamList start = addBeam(startBeams, {}, beam(tc.dir, 1, 1));
+    std::vector<Cell> firstVisits;
 
-    const BeamList after = moveBeams(grid->Matrix(), start, startBeams);
+    const BeamList after = moveBeams(grid->Matrix(), start, startBeams, firstVisits);
 
     BeamList expected{tc.moved};
     BeamList started{beam(tc.dir, 1, 1)};
@@ -135,12 +136,16 @@ TEST(MoveBeams, MarksBeamsOutsideAndKeepsThemUntilRemoval) {
   StartBeams startBeams;
   const BeamList start{beam(kEast, 0, 2), beam(kWest, 0, -1), beam(kNorth, -1, 0),
                        beam(kSouth, 1, 1), beam(kEast, 0, 1)};
-  const BeamList after = moveBeams(grid->Matrix(), start, startBeams);
+  std::vector<Cell> firstVisits;
+  const BeamList after = moveBeams(grid->Matrix(), start, startBeams, firstVisits);
   EXPECT_EQ(after, (BeamList{beam(kEast, 0, 2, true), beam(kWest, 0, -1, true),
                              beam(kNorth, -1, 0, true), beam(kSouth, 1, 1, true),
                              beam(kEast, 0, 2)}));
   EXPECT_EQ(grid->Get(0, 0).energized, 0);
   EXPECT_EQ(grid->Get(1, 0).energized, 1);
+  ASSERT_EQ(firstVisits.size(), 1u);
+  EXPECT_EQ(firstVisits[0].r, 0);
+  EXPECT_EQ(firstVisits[0].c, 1);
 }
 
 TEST(MoveBeams, SplitterSplitsOnlyOnce) {
@@ -149,14 +154,19 @@ TEST(MoveBeams, SplitterSplitsOnlyOnce) {
   StartBeams startBeams;
   BeamList beams = addBeam(startBeams, {}, beam(kEast, 0, 0));
   beams = addBeam(startBeams, std::move(beams), beam(kWest, 0, 0));
+  std::vector<Cell> firstVisits;
 
-  beams = moveBeams(grid->Matrix(), std::move(beams), startBeams);
+  beams = moveBeams(grid->Matrix(), std::move(beams), startBeams, firstVisits);
+  // Two beams on one tile: one first visit.
+  EXPECT_EQ(firstVisits.size(), 1u);
   // Both beams still turn north and stay in the list; only the first split starts.
   EXPECT_EQ(beams, (BeamList{beam(kNorth, -1, 0), beam(kNorth, -1, 0), beam(kSouth, 0, 0)}));
   EXPECT_EQ(grid->Get(0, 0).energized, 2);
 
   beams.push_back(beam(kEast, 0, 0));
-  beams = moveBeams(grid->Matrix(), std::move(beams), startBeams);
+  firstVisits.clear();
+  beams = moveBeams(grid->Matrix(), std::move(beams), startBeams, firstVisits);
+  EXPECT_TRUE(firstVisits.empty());
   EXPECT_EQ(beams, (BeamList{beam(kNorth, -1, 0, true), beam(kNorth, -1, 0, true),
                              beam(kSouth, 1, 0), beam(kNorth, -1, 0)}));
   EXPECT_EQ(startBeams.started,

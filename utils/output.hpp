@@ -4,7 +4,9 @@
 // written to standard error and before the process ends by any path.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <concepts>
 #include <string>
 #include <string_view>
@@ -38,27 +40,60 @@ void JoinStderrToStdout();
 namespace detail {
 
 template <typename V>
-void appendValue(std::string& line, const V& value) {
-  if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool> && !std::is_same_v<V, char>) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    line.append(digits, end);
+constexpr bool isInteger = std::is_integral_v<V> && !std::is_same_v<V, bool> &&
+                           !std::is_same_v<V, char>;
+
+// The most bytes that `value` takes in a line: 20 covers every 64-bit integer.
+template <typename V>
+std::size_t maxLength(const V& value) {
+  if constexpr (isInteger<V>) {
+    return 20;
+  } else if constexpr (std::is_array_v<V>) {
+    return std::size(value);  // a literal such as ":"; its NUL makes this an upper bound
   } else {
     static_assert(std::is_convertible_v<const V&, std::string_view>,
                   "Println writes integers and texts");
-    line += std::string_view(value);
+    return std::string_view(value).size();
   }
+}
+
+template <typename V>
+char* appendValue(char* out, const V& value) {
+  if constexpr (isInteger<V>) {
+    return std::to_chars(out, out + 20, value).ptr;
+  } else if constexpr (std::is_array_v<V>) {
+    // The text ends at its first NUL, which for a literal the compiler finds.
+    return std::copy(value, std::find(value, value + std::size(value), '\0'), out);
+  } else {
+    const std::string_view text(value);
+    return std::copy(text.begin(), text.end(), out);
+  }
+}
+
+// Writes the line into `out`, which has room for it, and returns its length.
+template <typename... Values>
+std::size_t writeLine(char* out, const Values&... values) {
+  char* end = out;
+  bool first = true;
+  ((end = first ? end : (*end = ' ', end + 1), first = false, end = appendValue(end, values)), ...);
+  *end++ = '\n';
+  return static_cast<std::size_t>(end - out);
 }
 
 }  // namespace detail
 
 template <typename... Values>
 void Println(const Values&... values) {
-  std::string line;
-  bool first = true;
-  ((line += first ? "" : " ", first = false, detail::appendValue(line, values)), ...);
-  line += '\n';
-  Print(line);
+  // Short lines, such as a trace's step lines, are built in place.
+  const std::size_t most = (detail::maxLength(values) + ... + 0) + sizeof...(Values) + 1;
+  if (most <= 256) {
+    char line[256];
+    Print({line, detail::writeLine(line, values...)});
+  } else {
+    std::string line(most, '\0');
+    line.resize(detail::writeLine(line.data(), values...));
+    Print(line);
+  }
 }
 
 }  // namespace utils

@@ -44,23 +44,28 @@ Rune DecodeRune(std::string_view text) {
   return {cp, size, true};
 }
 
-void AppendRune(std::string& out, char32_t cp) {
+EncodedRune EncodeRune(char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+  const auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
+  EncodedRune rune;
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    rune.bytes_ = {byte(cp)};
+    rune.size_ = 1;
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    rune.bytes_ = {byte(0xC0 | (cp >> 6)), byte(0x80 | (cp & 0x3F))};
+    rune.size_ = 2;
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    rune.bytes_ = {byte(0xE0 | (cp >> 12)), byte(0x80 | ((cp >> 6) & 0x3F)),
+                   byte(0x80 | (cp & 0x3F))};
+    rune.size_ = 3;
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    rune.bytes_ = {byte(0xF0 | (cp >> 18)), byte(0x80 | ((cp >> 12) & 0x3F)),
+                   byte(0x80 | ((cp >> 6) & 0x3F)), byte(0x80 | (cp & 0x3F))};
+    rune.size_ = 4;
   }
+  return rune;
 }
+
+void AppendRune(std::string& out, char32_t cp) { out += std::string_view(EncodeRune(cp)); }
 
 }  // namespace utils

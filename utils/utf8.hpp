@@ -1,6 +1,7 @@
 // UTF-8 decoding and encoding.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,8 +19,22 @@ struct Rune {
 // byte that does not begin one (also a cut-off sequence) is taken alone.
 Rune DecodeRune(std::string_view text);
 
-// Appends the UTF-8 encoding of `codePoint`; values that are not Unicode scalar
-// values are written as U+FFFD.
+// One character's UTF-8 bytes, held in place so that encoding allocates nothing.
+class EncodedRune {
+ public:
+  operator std::string_view() const { return {bytes_.data(), size_}; }
+
+ private:
+  friend EncodedRune EncodeRune(char32_t codePoint);
+  std::array<char, 4> bytes_{};
+  std::size_t size_ = 0;
+};
+
+// The UTF-8 encoding of `codePoint`; values that are not Unicode scalar values are
+// written as U+FFFD.
+EncodedRune EncodeRune(char32_t codePoint);
+
+// Appends EncodeRune(codePoint).
 void AppendRune(std::string& out, char32_t codePoint);
 
 }  // namespace utils

@@ -1,0 +1,15 @@
+// Seeded inputs for the benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+// A square beam layout of `size` rows: mostly open tiles, some mirrors and splitters.
+std::string BeamLayout(int size, std::uint64_t seed);
+
+// `lines` starting values, one a line, joined by "\n".
+std::string SecretLines(int lines, std::uint64_t seed);
+
+}  // namespace bench
