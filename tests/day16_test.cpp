@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -318,6 +319,44 @@ TEST_F(Score, BeamCaughtInALoopMovesUntilTheLastStep) {
   EXPECT_EQ(grid->Get(1, 1).energized, kSteps / 4);
   EXPECT_EQ(grid->Get(0, 1).energized, kSteps / 4);
   EXPECT_NE(trace.find("\n999 : 1 : 4\n"), std::string::npos);
+}
+
+// The trace as the simulation's steps define it, rendering and counting the whole
+// grid after every step, to hold the patched map of `score` against.
+std::string plainTrace(std::string_view text) {
+  auto grid = layout(text);
+  StartBeams startBeams;
+  BeamList beams = addBeam(startBeams, {}, beam(kEast, 0, 0));
+  const Rows G = grid->Matrix();
+  const auto R = std::ssize(G), C = std::ssize(G[0]);
+  std::string out = grid->StringWithFormatter(layoutFormatter) + "\n";
+  out += "r: " + std::to_string(R) + " c: " + std::to_string(C) + " tiles: " + std::to_string(R * C) + "\n";
+  std::vector<Cell> firstVisits;
+  for (int i = 0; i < kSteps; ++i) {
+    beams = rmBeams(beams);
+    out += std::to_string(i) + " : " + std::to_string(beams.size()) + " : " +
+           std::to_string(energy(G)) + "\n";
+    beams = moveBeams(G, std::move(beams), startBeams, firstVisits);
+    out += grid->StringWithFormatter(energizedFormatter) + "\n";
+  }
+  return out + grid->StringWithFormatter(energizedFormatter) + "\n";
+}
+
+TEST_F(Score, TraceEqualsRenderingTheWholeGridEveryStep) {
+  std::mt19937 random(16);
+  for (int n = 0; n < 40; ++n) {
+    std::string text;
+    const int rows = 1 + static_cast<int>(random() % 7), columns = 1 + static_cast<int>(random() % 9);
+    for (int r = 0; r < rows; ++r) {
+      if (r > 0) text += '\n';
+      // Rows of uneven length leave zero tiles; 'x' is a tile of no kind.
+      const int length = r == 0 ? columns : static_cast<int>(random() % (columns + 1));
+      for (int c = 0; c < length; ++c) text += "....../\\|-x"[random() % 11];
+    }
+    SCOPED_TRACE(text);
+    auto grid = layout(text);
+    EXPECT_EQ(run(*grid).second, plainTrace(text));
+  }
 }
 
 TEST_F(Score, PrintsTheSameNumberOfLinesForAnyLayout) {
