@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,7 +16,7 @@
 namespace utils {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 32 * 1024;
 
 enum class WriteResult { ok, failed };
 
@@ -37,9 +38,23 @@ WriteResult writeAll(int fd, std::string_view bytes) {
   return WriteResult::ok;
 }
 
+// The writer's lock. Threads never print at the same time in practice (the runner
+// waits while a check runs), so taking it is one atomic exchange; a rare waiter yields.
+class SpinLock {
+ public:
+  bool try_lock() noexcept { return !flag_.test_and_set(std::memory_order_acquire); }
+  void lock() noexcept {
+    while (!try_lock()) std::this_thread::yield();
+  }
+  void unlock() noexcept { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_;
+};
+
 class Writer {
  public:
-  Writer() : interactive_(::isatty(STDOUT_FILENO) == 1) { buffer_.reserve(kBufferSize); }
+  Writer() : interactive_(::isatty(STDOUT_FILENO) == 1) {}
   ~Writer() {
     std::lock_guard lock(mutex_);
     flushLocked();
@@ -49,12 +64,13 @@ class Writer {
     int error = 0;
     {
       std::lock_guard lock(mutex_);
-      if (buffer_.size() + text.size() > kBufferSize) error = flushLocked();
+      if (size_ + text.size() > kBufferSize) error = flushLocked();
       if (error == 0) {
         if (text.size() >= kBufferSize) {
           error = writeLocked(text);
         } else {
-          buffer_.append(text);
+          std::memcpy(buffer_.data() + size_, text.data(), text.size());
+          size_ += text.size();
           if (interactive_) error = flushLocked();
         }
       }
@@ -92,8 +108,12 @@ class Writer {
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
     // A writer stuck on a stalled reader must not keep the process alive: after a
-    // bounded wait the end goes ahead without the lock.
-    (void)mutex_.try_lock_for(std::chrono::seconds(2));
+    // bounded wait the end goes ahead without the lock. The wait polls try_lock on
+    // the steady clock, since a timed lock on it is invisible to ThreadSanitizer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!mutex_.try_lock() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (flushLocked() == 0) (void)writeLocked(out);
     (void)writeAll(errFd_, err);
     ::_exit(status);
@@ -103,8 +123,8 @@ class Writer {
   // These return 0 or the errno of a failed write; after a failure standard output
   // is dropped, so the report of that failure cannot fail again.
   int flushLocked() {
-    const int error = writeLocked(buffer_);
-    buffer_.clear();
+    const int error = writeLocked({buffer_.data(), size_});
+    size_ = 0;
     return error;
   }
 
@@ -119,17 +139,18 @@ class Writer {
     Panic(Error{std::string("write error on standard output: ") + std::strerror(error)});
   }
 
-  std::timed_mutex mutex_;
-  std::string buffer_;
+  SpinLock mutex_;
+  std::array<char, kBufferSize> buffer_;
+  std::size_t size_ = 0;
   const bool interactive_;
   int errFd_ = STDERR_FILENO;
   bool broken_ = false;
 };
 
-Writer& writer() {
-  static Writer instance;
-  return instance;
-}
+// One for the process. Nothing prints before main, so it needs no guard of its own.
+Writer gWriter;
+
+Writer& writer() { return gWriter; }
 
 }  // namespace
 
