@@ -29,5 +29,11 @@ run: build
 test: build
 	ctest --preset $(PRESET)
 
+# Benchmarks (Google Benchmark; reports on stderr, traces to /dev/null), then the
+# whole day16-check in a pipe against cat moving its recorded output.
+bench: build
+	$(BUILD)/bench/quillmere_bench
+	bench/pipe_ratio.sh $(BUILD)/day16-check
+
 clean:
 	rm -rf build
