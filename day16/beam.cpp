@@ -14,6 +14,11 @@ BeamList addBeam(StartBeams& startBeams, BeamList beams, const Beam& beam) {
   return beams;
 }
 
+BeamList rmBeams(BeamList&& slice) {
+  std::erase_if(slice, [](const Beam& b) { return b.rm; });
+  return std::move(slice);
+}
+
 BeamList rmBeams(std::span<const Beam> slice) {
   BeamList kept;
   std::ranges::copy_if(slice, std::back_inserter(kept), [](const Beam& b) { return !b.rm; });

@@ -36,4 +36,8 @@ BeamList addBeam(StartBeams& startBeams, BeamList beams, const Beam& beam);
 // The beams of `slice` not marked for removal, in order.
 BeamList rmBeams(std::span<const Beam> slice);
 
+// The same for a list the caller gives up, which is filtered in its own storage so
+// that a simulation's steps allocate nothing.
+BeamList rmBeams(BeamList&& slice);
+
 }  // namespace day16

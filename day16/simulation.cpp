@@ -20,7 +20,7 @@ std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBe
   EnergizedMap map(grid);
   std::vector<Cell> firstVisits;
   for (int i = 0; i < kSteps; ++i) {
-    beams = rmBeams(beams);
+    beams = rmBeams(std::move(beams));
     utils::Println(i, ":", std::ssize(beams), ":", map.Energy());
     beams = moveBeams(G, std::move(beams), startBeams, firstVisits);
     map.Mark(firstVisits);

@@ -214,6 +214,8 @@ TEST(RmBeams, KeepsUnmarkedBeamsInOrder) {
     const BeamList copy = tc.slice;
     EXPECT_EQ(rmBeams(tc.slice), tc.kept);
     EXPECT_EQ(tc.slice, copy);
+    BeamList given = tc.slice;
+    EXPECT_EQ(rmBeams(std::move(given)), tc.kept);
   }
 }
 
