@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "stop_text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -23,17 +25,7 @@ using day22::get_next_secret;
 constexpr std::uint64_t kMask = (std::uint64_t{1} << 24) - 1;
 constexpr std::uint64_t kTwo63 = std::uint64_t{1} << 63;
 
-// The text a stop thrown by `f` carries.
-template <typename F>
-std::string stopText(F&& f) {
-  try {
-    f();
-  } catch (const utils::Stop& stop) {
-    return std::string(stop.text());
-  }
-  ADD_FAILURE() << "no stop";
-  return "";
-}
+using testing_support::stopText;
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "stop_text.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -17,17 +19,7 @@ namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-// The text a stop thrown by `f` carries.
-template <typename F>
-std::string stopText(F&& f) {
-  try {
-    f();
-  } catch (const utils::Stop& stop) {
-    return std::string(stop.text());
-  }
-  ADD_FAILURE() << "no stop";
-  return "";
-}
+using testing_support::stopText;
 
 std::string asText(char cell, std::int64_t, std::int64_t) { return std::string(1, cell); }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "stop_text.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -13,17 +15,7 @@
 
 namespace {
 
-// The text a stop thrown by `f` carries.
-template <typename F>
-std::string stopText(F&& f) {
-  try {
-    f();
-  } catch (const utils::Stop& stop) {
-    return std::string(stop.text());
-  }
-  ADD_FAILURE() << "no stop";
-  return "";
-}
+using testing_support::stopText;
 
 using Cells = std::vector<std::vector<std::string>>;
 

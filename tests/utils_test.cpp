@@ -2,23 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "stop_text.hpp"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 
 namespace {
 
-// The text a stop thrown by `f` carries.
-template <typename F>
-std::string stopText(F&& f) {
-  try {
-    f();
-  } catch (const utils::Stop& stop) {
-    return std::string(stop.text());
-  }
-  ADD_FAILURE() << "no stop";
-  return "";
-}
+using testing_support::stopText;
 
 TEST(PanicOnErr, AbsentErrorReturns) { EXPECT_NO_THROW(utils::PanicOnErr(std::nullopt)); }
 
