@@ -20,10 +20,18 @@ std::string threadTrace(std::string_view heading, pthread_t thread) {
 
 Alarm::Alarm(Duration limit, Session& session) : limit_(limit), session_(session) {
   if (limit_ <= Duration::zero()) return;
-  const auto deadline = std::chrono::steady_clock::now() + limit_;
-  thread_ = std::thread([this, deadline] {
+  const auto now = std::chrono::steady_clock::now();
+  // A limit past the clock's range (some 292 years) cannot be reached: wait for the
+  // stop only, rather than let the deadline overflow into the past.
+  const bool endless = limit_ > std::chrono::steady_clock::time_point::max() - now;
+  const auto deadline = endless ? std::chrono::steady_clock::time_point::max() : now + limit_;
+  thread_ = std::thread([this, endless, deadline] {
     std::unique_lock lock(mutex_);
-    if (!stopped_.wait_until(lock, deadline, [this] { return stopping_; })) fire();
+    if (endless) {
+      stopped_.wait(lock, [this] { return stopping_; });
+    } else if (!stopped_.wait_until(lock, deadline, [this] { return stopping_; })) {
+      fire();
+    }
   });
 }
 

@@ -19,6 +19,10 @@ constexpr int kMaxFrames = 64;
 struct Capture {
   std::array<void*, kMaxFrames> frames{};
   std::atomic<int> depth{-1};
+  // The thread asked to answer, or none. A handler claims the request before it
+  // writes `frames`, which orders its writes after the previous capture's reads and
+  // leaves a late answer to a request given up on (or a stray signal) nothing to do.
+  std::atomic<pthread_t> target{};
 };
 Capture gCapture;
 std::mutex gCaptureMutex;
@@ -26,6 +30,11 @@ std::mutex gCaptureMutex;
 int captureSignal() { return SIGRTMIN + 3; }
 
 void onCaptureSignal(int) {
+  pthread_t self = ::pthread_self();
+  if (!gCapture.target.compare_exchange_strong(self, pthread_t{}, std::memory_order_acquire,
+                                               std::memory_order_relaxed)) {
+    return;
+  }
   const int depth = ::backtrace(gCapture.frames.data(), kMaxFrames);
   gCapture.depth.store(depth, std::memory_order_release);
 }
@@ -69,11 +78,26 @@ void PrepareThreadCapture() {
 std::vector<void*> CaptureThread(pthread_t thread, std::chrono::milliseconds wait) {
   std::lock_guard lock(gCaptureMutex);
   gCapture.depth.store(-1, std::memory_order_relaxed);
-  if (::pthread_kill(thread, captureSignal()) != 0) return {};
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+  gCapture.target.store(thread, std::memory_order_release);
+  if (::pthread_kill(thread, captureSignal()) != 0) {
+    gCapture.target.store(pthread_t{}, std::memory_order_relaxed);
+    return {};
+  }
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  bool claimed = false;
   int depth = -1;
   while ((depth = gCapture.depth.load(std::memory_order_acquire)) < 0) {
-    if (std::chrono::steady_clock::now() > deadline) return {};
+    if (std::chrono::steady_clock::now() > deadline) {
+      if (claimed) return {};  // the handler is stuck; the report goes on without it
+      // Withdraw the request. If the handler has claimed it already, its answer is
+      // on the way and should land before `frames` is used again: wait once more.
+      pthread_t asked = thread;
+      if (gCapture.target.compare_exchange_strong(asked, pthread_t{}, std::memory_order_relaxed)) {
+        return {};
+      }
+      claimed = true;
+      deadline += wait;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // The first two frames are the signal handler and the kernel's return trampoline.

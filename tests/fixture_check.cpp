@@ -40,6 +40,17 @@ void TestHang(harness::T&) {
   for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// Prints numbered lines until the process ends, so the alarm fires mid-output.
+void TestLoopPrint(harness::T&) {
+  for (std::int64_t i = 0;; ++i) utils::Println("line", i);
+}
+
+// Stops after about 20ms, so that with a timeout near that the two race.
+void TestLateBadNumber(harness::T&) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  (void)utils::MustAtoi("late");
+}
+
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
     .features = {.skipFlag = true,
@@ -52,6 +63,7 @@ constexpr harness::Program kProgram{
 constexpr harness::Check tests[] = {
     {"TestPass", TestPass},   {"TestMismatch", TestMismatch}, {"TestTexts", TestTexts},
     {"TestLists", TestLists}, {"TestStop", TestStop},         {"TestHang", TestHang},
+    {"TestLoopPrint", TestLoopPrint}, {"TestLateBadNumber", TestLateBadNumber},
 };
 
 }  // namespace

@@ -108,8 +108,7 @@ class Writer {
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
     // A writer stuck on a stalled reader must not keep the process alive: after a
-    // bounded wait the end goes ahead without the lock. The wait polls try_lock on
-    // the steady clock, since a timed lock on it is invisible to ThreadSanitizer.
+    // bounded wait the end goes ahead without the lock.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!mutex_.try_lock() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,0 +1,74 @@
+// ParseFlags on any argument list (the input split at NUL bytes), with every
+// optional feature on and with all of them off: the outcome is always one of the
+// three kinds, an error says which of the known errors it is, and a program with
+// more features accepts everything that one with fewer accepts, with the same result.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "harness/flags.hpp"
+#include "require.hpp"
+
+namespace {
+
+constexpr harness::Features kAllOn{.skipFlag = true,
+                                   .fullPathFlag = true,
+                                   .test2json = true,
+                                   .coverDirFlag = true,
+                                   .timeoutListsRunning = true};
+constexpr harness::Features kAllOff{};
+
+constexpr std::array<std::string_view, 6> kErrorPrefixes{
+    "bad flag syntax: ", "flag provided but not defined: -", "flag needs an argument: -",
+    "invalid value ",    "invalid boolean value ",           "invalid boolean flag ",
+};
+
+void checkDefined(const harness::FlagOutcome& outcome, std::string_view input) {
+  using Kind = harness::FlagOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::run:
+    case Kind::help:
+      fuzz::Require(outcome.message.empty(), "only an error has a message", input);
+      return;
+    case Kind::error: {
+      bool known = false;
+      for (const std::string_view prefix : kErrorPrefixes)
+        known |= outcome.message.starts_with(prefix);
+      fuzz::Require(known, "an error message begins with a known prefix", input);
+      return;
+    }
+  }
+  fuzz::Require(false, "the outcome is run, help or error", input);
+}
+
+bool sameSettings(const harness::Settings& a, const harness::Settings& b) {
+  return a.run == b.run && a.skip == b.skip && a.list == b.list && a.verbosity == b.verbosity &&
+         a.count == b.count && a.failFast == b.failFast && a.timeout == b.timeout &&
+         a.shuffle.mode == b.shuffle.mode && a.shuffle.seed == b.shuffle.seed &&
+         a.fullPath == b.fullPath;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> args;
+  for (std::string_view rest = input;;) {
+    const std::size_t nul = rest.find('\0');
+    args.push_back(rest.substr(0, nul));
+    if (nul == std::string_view::npos) break;
+    rest.remove_prefix(nul + 1);
+  }
+  const harness::FlagOutcome on = harness::ParseFlags(args, kAllOn);
+  const harness::FlagOutcome off = harness::ParseFlags(args, kAllOff);
+  checkDefined(on, input);
+  checkDefined(off, input);
+  if (off.kind != harness::FlagOutcome::Kind::error) {
+    fuzz::Require(on.kind == off.kind, "more features accept what fewer accept", input);
+    fuzz::Require(sameSettings(on.settings, off.settings), "and read it the same way", input);
+  }
+  return 0;
+}
