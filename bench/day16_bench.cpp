@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <string>
-#include <sys/stat.h>
 
 #include "day16/day16.hpp"
 #include "day16/simulation.hpp"

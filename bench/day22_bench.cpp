@@ -20,7 +20,8 @@ std::int64_t plainPart2(std::string_view input) {
   std::unordered_map<std::string, std::int64_t> seq_map;
   for (std::size_t start = 0; start <= input.size();) {
     const std::size_t end = std::min(input.find('\n', start), input.size());
-    std::uint64_t secret = static_cast<std::uint64_t>(utils::MustAtoi(input.substr(start, end - start)));
+    std::uint64_t secret =
+        static_cast<std::uint64_t>(utils::MustAtoi(input.substr(start, end - start)));
     std::unordered_set<std::string> seen;
     for (int i = 0; i < 1996; ++i) {
       std::array<std::uint64_t, 5> s{};

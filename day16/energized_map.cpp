@@ -13,7 +13,8 @@ EnergizedMap::EnergizedMap(const grid2d::Grid<Tile>& grid)
 
 void EnergizedMap::Mark(std::span<const Cell> firstVisits) {
   for (const Cell& cell : firstVisits) {
-    utils::At(text_, cell.r * rowLength_ + cell.c) = energizedFormatter(Tile{.energized = 1}, cell.c, cell.r);
+    utils::At(text_, cell.r * rowLength_ + cell.c) =
+        energizedFormatter(Tile{.energized = 1}, cell.c, cell.r);
     ++energy_;
   }
 }

@@ -13,7 +13,9 @@ constexpr std::array kObjects{kOpen, kHorizontalSplitter, kVerticalSplitter, kRi
                               kFallingMirror};
 
 constexpr Turn go(std::int32_t dir) { return Turn{.dir = dir, .split = std::nullopt}; }
-constexpr Turn split(std::int32_t dir, std::int32_t other) { return Turn{.dir = dir, .split = other}; }
+constexpr Turn split(std::int32_t dir, std::int32_t other) {
+  return Turn{.dir = dir, .split = other};
+}
 
 // Indexed like kHeadings, then like kObjects. A splitter sends the beam on east or
 // north whichever side it came from, and the split beam the opposite way.
@@ -36,11 +38,20 @@ std::optional<Turn> transition(std::int32_t dir, std::int32_t object) {
 
 Beam advance(Beam beam) {
   switch (beam.dir) {
-    case kNorth: --beam.r; break;
-    case kSouth: ++beam.r; break;
-    case kWest: --beam.c; break;
-    case kEast: ++beam.c; break;
-    default: break;
+    case kNorth:
+      --beam.r;
+      break;
+    case kSouth:
+      ++beam.r;
+      break;
+    case kWest:
+      --beam.c;
+      break;
+    case kEast:
+      ++beam.c;
+      break;
+    default:
+      break;
   }
   return beam;
 }

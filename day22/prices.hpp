@@ -9,7 +9,7 @@
 
 namespace day22 {
 
-inline constexpr int kIterations = 1996;     // windows of five values per line
+inline constexpr int kIterations = 1996;         // windows of five values per line
 inline constexpr int kValues = kIterations + 4;  // the line's values 1 to 2000
 inline constexpr std::size_t kPriceLanes = 16;
 

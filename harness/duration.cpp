@@ -96,16 +96,17 @@ DurationResult ParseDuration(std::string_view text) {
     if (overflow || __builtin_mul_overflow(whole, unit->nanoseconds, &part)) {
       return {{}, durationError("invalid duration", original)};
     }
-    const auto fractional = static_cast<std::uint64_t>(
-        static_cast<long double>(fraction) * static_cast<long double>(unit->nanoseconds) /
-        static_cast<long double>(scale));
+    const auto fractional = static_cast<std::uint64_t>(static_cast<long double>(fraction) *
+                                                       static_cast<long double>(unit->nanoseconds) /
+                                                       static_cast<long double>(scale));
     if (__builtin_add_overflow(part, fractional, &part) ||
         __builtin_add_overflow(total, part, &total) || total > kMaxMagnitude) {
       return {{}, durationError("invalid duration", original)};
     }
   }
   if (!negative && total == kMaxMagnitude) return {{}, durationError("invalid duration", original)};
-  const auto count = negative ? static_cast<std::int64_t>(0 - total) : static_cast<std::int64_t>(total);
+  const auto count =
+      negative ? static_cast<std::int64_t>(0 - total) : static_cast<std::int64_t>(total);
   return {Duration(count), std::nullopt};
 }
 
@@ -133,8 +134,8 @@ std::string FormatDuration(Duration d) {
   const std::int64_t count = d.count();
   if (count == 0) return "0s";
   std::string out = count < 0 ? "-" : "";
-  const std::uint64_t ns = count < 0 ? 0 - static_cast<std::uint64_t>(count)
-                                     : static_cast<std::uint64_t>(count);
+  const std::uint64_t ns =
+      count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
   if (ns < 1'000) {
     out += std::to_string(ns) + "ns";
   } else if (ns < 1'000'000) {

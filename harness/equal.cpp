@@ -61,8 +61,8 @@ std::string dump(const std::string& s) { return s + "\n"; }
 void notEqual(T& t, std::string_view expected, std::string_view actual,
               std::string_view expectedDump, std::string_view actualDump,
               std::optional<std::string_view> message, std::source_location where) {
-  std::string error = "Not equal: \nexpected: " + std::string(expected) +
-                      "\nactual  : " + std::string(actual);
+  std::string error =
+      "Not equal: \nexpected: " + std::string(expected) + "\nactual  : " + std::string(actual);
   const std::vector<std::string_view> from = lines(expectedDump), to = lines(actualDump);
   if (const std::string diff = UnifiedDiff(from, to, "Expected", "Actual", 1); !diff.empty()) {
     error += "\n\nDiff:\n" + diff;

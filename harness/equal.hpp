@@ -38,8 +38,10 @@ std::string show(std::uint64_t v);
 std::string show(const std::string& s);
 template <Integer I>
 std::string show(I v) {
-  if constexpr (std::is_signed_v<I>) return show(static_cast<std::int64_t>(v));
-  else return show(static_cast<std::uint64_t>(v));
+  if constexpr (std::is_signed_v<I>)
+    return show(static_cast<std::int64_t>(v));
+  else
+    return show(static_cast<std::uint64_t>(v));
 }
 template <typename E>
 std::string show(const std::vector<E>& list) {
@@ -77,7 +79,7 @@ void equal(T& t, const V& expected, const V& actual, std::optional<std::string_v
 }  // namespace detail
 
 template <typename E, typename A>
-  requires std::same_as<E, A> && detail::Comparable<E>
+requires std::same_as<E, A> && detail::Comparable<E>
 void Equal(T& t, const E& expected, const A& actual,
            std::source_location where = std::source_location::current()) {
   detail::equal(t, expected, actual, std::nullopt, where);
@@ -85,7 +87,7 @@ void Equal(T& t, const E& expected, const A& actual,
 
 // The same, with a message of the caller's added to the report.
 template <typename E, typename A>
-  requires std::same_as<E, A> && detail::Comparable<E>
+requires std::same_as<E, A> && detail::Comparable<E>
 void Equal(T& t, const E& expected, const A& actual, std::string_view message,
            std::source_location where = std::source_location::current()) {
   detail::equal(t, expected, actual, message, where);

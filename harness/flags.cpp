@@ -31,7 +31,7 @@ struct FlagDef {
   std::string_view argName;  // shown in the usage list after the name
   std::string_view defaultText;
   std::string_view help;
-  bool Features::*onlyWith = nullptr;  // present only where this feature is on
+  bool Features::*onlyWith = nullptr;                // present only where this feature is on
   void (*store)(Settings&, const Value&) = nullptr;  // accepted but unused when null
 };
 
@@ -47,36 +47,47 @@ constexpr auto storeInto = +[](Settings& s, const Value& v) {
 
 // Every flag the programs accept, sorted by name as the usage list shows them.
 constexpr std::array kFlags{
-    FlagDef{"test.bench", Kind::text, "regexp", "", "run the benchmarks that match (there are none)"},
+    FlagDef{"test.bench", Kind::text, "regexp", "",
+            "run the benchmarks that match (there are none)"},
     FlagDef{"test.benchmem", Kind::boolean, "", "", "report memory allocations of benchmarks"},
-    FlagDef{"test.benchtime", Kind::runLength, "d", "1s", "run each benchmark for duration d or N times as Nx"},
+    FlagDef{"test.benchtime", Kind::runLength, "d", "1s",
+            "run each benchmark for duration d or N times as Nx"},
     FlagDef{"test.blockprofile", Kind::text, "file", "", "write a blocking profile to file"},
-    FlagDef{"test.blockprofilerate", Kind::integer, "rate", "1", "sampling rate of the blocking profile"},
+    FlagDef{"test.blockprofilerate", Kind::integer, "rate", "1",
+            "sampling rate of the blocking profile"},
     FlagDef{"test.count", Kind::count, "n", "1", "run the check table n times in a row", nullptr,
             storeInto<&Settings::count>},
     FlagDef{"test.coverdir", Kind::text, "dir", "", "write coverage data files to dir",
             &Features::coverDirFlag},
     FlagDef{"test.coverprofile", Kind::text, "file", "", "write a coverage profile to file"},
-    FlagDef{"test.cpu", Kind::intList, "list", "", "comma-separated list of CPU counts to run with"},
+    FlagDef{"test.cpu", Kind::intList, "list", "",
+            "comma-separated list of CPU counts to run with"},
     FlagDef{"test.cpuprofile", Kind::text, "file", "", "write a CPU profile to file"},
-    FlagDef{"test.failfast", Kind::boolean, "", "", "start no further check after a check has failed",
-            nullptr, storeInto<&Settings::failFast>},
+    FlagDef{"test.failfast", Kind::boolean, "", "",
+            "start no further check after a check has failed", nullptr,
+            storeInto<&Settings::failFast>},
     FlagDef{"test.fullpath", Kind::boolean, "", "", "name source files by full path in logged text",
             &Features::fullPathFlag, storeInto<&Settings::fullPath>},
     FlagDef{"test.fuzz", Kind::text, "regexp", "", "fuzz the target that matches (there are none)"},
     FlagDef{"test.fuzzcachedir", Kind::text, "dir", "", "directory for the fuzzing cache"},
-    FlagDef{"test.fuzzminimizetime", Kind::runLength, "d", "60s", "time to spend minimizing a fuzz failure"},
+    FlagDef{"test.fuzzminimizetime", Kind::runLength, "d", "60s",
+            "time to spend minimizing a fuzz failure"},
     FlagDef{"test.fuzztime", Kind::runLength, "d", "", "time to spend fuzzing"},
     FlagDef{"test.fuzzworker", Kind::boolean, "", "", "run as a fuzzing worker"},
-    FlagDef{"test.list", Kind::text, "regexp", "", "list the checks that match, run nothing", nullptr,
-            storeInto<&Settings::list>},
+    FlagDef{"test.list", Kind::text, "regexp", "", "list the checks that match, run nothing",
+            nullptr, storeInto<&Settings::list>},
     FlagDef{"test.memprofile", Kind::text, "file", "", "write a memory profile to file"},
-    FlagDef{"test.memprofilerate", Kind::integer, "rate", "", "sampling rate of the memory profile"},
-    FlagDef{"test.mutexprofile", Kind::text, "file", "", "write a mutex contention profile to file"},
-    FlagDef{"test.mutexprofilefraction", Kind::integer, "n", "1", "sample 1 in n mutex contention events"},
+    FlagDef{"test.memprofilerate", Kind::integer, "rate", "",
+            "sampling rate of the memory profile"},
+    FlagDef{"test.mutexprofile", Kind::text, "file", "",
+            "write a mutex contention profile to file"},
+    FlagDef{"test.mutexprofilefraction", Kind::integer, "n", "1",
+            "sample 1 in n mutex contention events"},
     FlagDef{"test.outputdir", Kind::text, "dir", "", "write profiles to dir"},
-    FlagDef{"test.paniconexit0", Kind::boolean, "", "", "treat an exit with status 0 inside a check as a stop"},
-    FlagDef{"test.parallel", Kind::integer, "n", "", "run at most n parallel checks (checks here never run in parallel)"},
+    FlagDef{"test.paniconexit0", Kind::boolean, "", "",
+            "treat an exit with status 0 inside a check as a stop"},
+    FlagDef{"test.parallel", Kind::integer, "n", "",
+            "run at most n parallel checks (checks here never run in parallel)"},
     FlagDef{"test.run", Kind::text, "regexp", "", "run only the checks whose names match", nullptr,
             storeInto<&Settings::run>},
     FlagDef{"test.short", Kind::boolean, "", "", "ask long-running checks to be brief"},
@@ -86,11 +97,13 @@ constexpr std::array kFlags{
     FlagDef{"test.skip", Kind::text, "regexp", "", "do not run the checks whose names match",
             &Features::skipFlag, storeInto<&Settings::skip>},
     FlagDef{"test.testlogfile", Kind::text, "file", "", "write a log of the run to file"},
-    FlagDef{"test.timeout", Kind::duration, "d", "0s", "stop the whole run after duration d (0 means no limit)",
-            nullptr, storeInto<&Settings::timeout>},
+    FlagDef{"test.timeout", Kind::duration, "d", "0s",
+            "stop the whole run after duration d (0 means no limit)", nullptr,
+            storeInto<&Settings::timeout>},
     FlagDef{"test.trace", Kind::text, "file", "", "write an execution trace to file"},
-    FlagDef{"test.v", Kind::verbosity, "", "", "verbose: write a line as each check starts and ends",
-            nullptr, storeInto<&Settings::verbosity>},
+    FlagDef{"test.v", Kind::verbosity, "", "",
+            "verbose: write a line as each check starts and ends", nullptr,
+            storeInto<&Settings::verbosity>},
 };
 
 bool available(const FlagDef& def, const Features& features) {

@@ -66,7 +66,8 @@ class Runner {
   // Runs `check` on a thread of its own and writes its result line.
   void run(const Check& check) {
     const bool verbose = settings_.verbosity != Verbosity::quiet;
-    if (verbose) utils::Print(std::string(session_.marker) + "=== RUN   " + std::string(check.name) + "\n");
+    if (verbose)
+      utils::Print(std::string(session_.marker) + "=== RUN   " + std::string(check.name) + "\n");
     T t(check.name, LogSettings{verbose, settings_.fullPath});
     const auto start = std::chrono::steady_clock::now();
     session_.Begin(t, start);
@@ -114,8 +115,9 @@ M MainStart(const Program& program, std::span<const Check> tests,
             std::span<const Benchmark> benchmarks, std::span<const FuzzTarget> fuzzTargets,
             std::span<const Example> examples) {
   if (!benchmarks.empty() || !fuzzTargets.empty() || !examples.empty()) {
-    utils::Panic(std::string("this harness runs checks only: benchmarks, fuzz targets and "
-                             "examples must be empty"));
+    utils::Panic(
+        std::string("this harness runs checks only: benchmarks, fuzz targets and "
+                    "examples must be empty"));
   }
   return M(program, tests);
 }

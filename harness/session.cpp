@@ -32,10 +32,9 @@ Session& CurrentSession() {
 std::string ResultLine(std::string_view marker, bool passed, std::string_view name,
                        Duration elapsed) {
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.2fs",
-                std::chrono::duration<double>(elapsed).count());
-  return std::string(marker) + (passed ? "--- PASS: " : "--- FAIL: ") + std::string(name) +
-         " (" + seconds + ")\n";
+  std::snprintf(seconds, sizeof seconds, "%.2fs", std::chrono::duration<double>(elapsed).count());
+  return std::string(marker) + (passed ? "--- PASS: " : "--- FAIL: ") + std::string(name) + " (" +
+         seconds + ")\n";
 }
 
 }  // namespace harness

@@ -62,7 +62,8 @@ std::vector<void*> CaptureHere() {
   std::array<void*, kMaxFrames> frames{};
   const int depth = ::backtrace(frames.data(), kMaxFrames);
   // The first frame is this function's own.
-  return std::vector<void*>(frames.begin() + std::min(depth, 1), frames.begin() + std::max(depth, 0));
+  return std::vector<void*>(frames.begin() + std::min(depth, 1),
+                            frames.begin() + std::max(depth, 0));
 }
 
 void PrepareThreadCapture() {

@@ -1,3 +1,5 @@
+#include "day16/day16.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "day16/day16.hpp"
 #include "day16/sample.hpp"
 #include "day16/simulation.hpp"
 #include "utils/inputs/inputs.hpp"
@@ -139,9 +140,9 @@ TEST(MoveBeams, MarksBeamsOutsideAndKeepsThemUntilRemoval) {
                        beam(kSouth, 1, 1), beam(kEast, 0, 1)};
   std::vector<Cell> firstVisits;
   const BeamList after = moveBeams(grid->Matrix(), start, startBeams, firstVisits);
-  EXPECT_EQ(after, (BeamList{beam(kEast, 0, 2, true), beam(kWest, 0, -1, true),
-                             beam(kNorth, -1, 0, true), beam(kSouth, 1, 1, true),
-                             beam(kEast, 0, 2)}));
+  EXPECT_EQ(after,
+            (BeamList{beam(kEast, 0, 2, true), beam(kWest, 0, -1, true), beam(kNorth, -1, 0, true),
+                      beam(kSouth, 1, 1, true), beam(kEast, 0, 2)}));
   EXPECT_EQ(grid->Get(0, 0).energized, 0);
   EXPECT_EQ(grid->Get(1, 0).energized, 1);
   ASSERT_EQ(firstVisits.size(), 1u);
@@ -223,8 +224,8 @@ TEST(Formatters, LayoutWritesTheObjectsCodePointInUtf8) {
   const struct {
     std::int32_t object;
     std::string bytes;
-  } cases[] = {{'.', "."}, {'\\', "\\"}, {0, "\0"s}, {127, "\x7f"}, {128, "\xc2\x80"},
-               {0xE9, "\xc3\xa9"}, {255, "\xc3\xbf"}, {-1, "\xef\xbf\xbd"}};
+  } cases[] = {{'.', "."},        {'\\', "\\"},       {0, "\0"s},        {127, "\x7f"},
+               {128, "\xc2\x80"}, {0xE9, "\xc3\xa9"}, {255, "\xc3\xbf"}, {-1, "\xef\xbf\xbd"}};
   for (const auto& tc : cases) {
     const Tile t{.object = tc.object, .energized = 7};
     EXPECT_EQ(std::string_view(layoutFormatter(t, 3, 4)), tc.bytes) << tc.object;
@@ -332,7 +333,8 @@ std::string plainTrace(std::string_view text) {
   const Rows G = grid->Matrix();
   const auto R = std::ssize(G), C = std::ssize(G[0]);
   std::string out = grid->StringWithFormatter(layoutFormatter) + "\n";
-  out += "r: " + std::to_string(R) + " c: " + std::to_string(C) + " tiles: " + std::to_string(R * C) + "\n";
+  out += "r: " + std::to_string(R) + " c: " + std::to_string(C) +
+         " tiles: " + std::to_string(R * C) + "\n";
   std::vector<Cell> firstVisits;
   for (int i = 0; i < kSteps; ++i) {
     beams = rmBeams(beams);
@@ -348,7 +350,8 @@ TEST_F(Score, TraceEqualsRenderingTheWholeGridEveryStep) {
   std::mt19937 random(16);
   for (int n = 0; n < 40; ++n) {
     std::string text;
-    const int rows = 1 + static_cast<int>(random() % 7), columns = 1 + static_cast<int>(random() % 9);
+    const int rows = 1 + static_cast<int>(random() % 7),
+              columns = 1 + static_cast<int>(random() % 9);
     for (int r = 0; r < rows; ++r) {
       if (r > 0) text += '\n';
       // Rows of uneven length leave zero tiles; 'x' is a tile of no kind.
@@ -399,12 +402,11 @@ TEST_P(Parts, ScoreTheEntries) {
   EXPECT_EQ(captured([] { return Part2(GetParam().input); }).first, GetParam().part2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Parts, testing::ValuesIn(kParts),
-                         [](const auto& info) {
-                           std::string name(info.param.name);
-                           std::ranges::replace(name, ' ', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, Parts, testing::ValuesIn(kParts), [](const auto& info) {
+  std::string name(info.param.name);
+  std::ranges::replace(name, ' ', '_');
+  return name;
+});
 
 TEST(Part2, SimulatesEveryEdgeEntryInOrderOnAFreshGrid) {
   const std::string trace = captured([] { return Part2("..\n.."); }).second;
@@ -415,7 +417,7 @@ TEST(Part2, SimulatesEveryEdgeEntryInOrderOnAFreshGrid) {
     if (got[i] == "0 : 1 : 0") firstMaps.push_back(got[i + 1] + "/" + got[i + 2]);
   }
   EXPECT_EQ(firstMaps, (std::vector<std::string>{"#./..", ".#/..", "../#.", "../.#", "#./..",
-                                                  "../#.", ".#/..", "../.#"}));
+                                                 "../#.", ".#/..", "../.#"}));
   EXPECT_EQ(std::ranges::count(trace, '\n'), 8 * linesPerSimulation(2));
 }
 

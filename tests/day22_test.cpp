@@ -1,9 +1,6 @@
 #include "day22/day22.hpp"
-#include "day22/secret.hpp"
 
 #include <gtest/gtest.h>
-
-#include "stop_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "day22/secret.hpp"
+#include "stop_text.hpp"
 #include "utils/stop.hpp"
 
 namespace {
@@ -46,10 +45,9 @@ TEST_P(SecretStep, GivesTheNextValue) { EXPECT_EQ(get_next_secret(GetParam().in)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SecretStep,
-    testing::Values(Step{0, 0}, Step{1, 137283}, Step{137283, 12980423},
-                    Step{12980423, 12601359}, Step{12601359, 1593745}, Step{123, 15887950},
-                    Step{15887950, 16495136}, Step{16495136, 527345}, Step{527345, 704524},
-                    Step{704524, 1553684},
+    testing::Values(Step{0, 0}, Step{1, 137283}, Step{137283, 12980423}, Step{12980423, 12601359},
+                    Step{12601359, 1593745}, Step{123, 15887950}, Step{15887950, 16495136},
+                    Step{16495136, 527345}, Step{527345, 704524}, Step{704524, 1553684},
                     // Only the low 24 bits of a starting value count.
                     Step{16777216, 0}, Step{16777217, 137283},
                     Step{~std::uint64_t{0} - 12, 1659690}, Step{kMask - 12, 1659690}));
@@ -159,12 +157,12 @@ TEST_P(EquivalentInputs, GiveTheSameAnswers) {
   EXPECT_EQ(day22::Part2(GetParam().input), day22::Part2(GetParam().same));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LowBitsAlone, EquivalentInputs,
-    testing::Values(Equivalent{"-1", "16777215"}, Equivalent{"+1", "1"}, Equivalent{"001", "1"},
-                    Equivalent{"16777217", "1"}, Equivalent{"9223372036854775807", "16777215"},
-                    Equivalent{"-9223372036854775808", "0"},
-                    Equivalent{"-1\n+1\n002", "16777215\n1\n2"}));
+INSTANTIATE_TEST_SUITE_P(LowBitsAlone, EquivalentInputs,
+                         testing::Values(Equivalent{"-1", "16777215"}, Equivalent{"+1", "1"},
+                                         Equivalent{"001", "1"}, Equivalent{"16777217", "1"},
+                                         Equivalent{"9223372036854775807", "16777215"},
+                                         Equivalent{"-9223372036854775808", "0"},
+                                         Equivalent{"-1\n+1\n002", "16777215\n1\n2"}));
 
 TEST(Part2, AKeyEarnsOnlyOnceWithinALine) {
   const std::int64_t once = day22::Part2("1");
@@ -241,20 +239,19 @@ TEST_P(BadLines, StopWithTheConversionError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadLines,
-    testing::Values(
-        BadInput{"", R"(ParseInt: parsing "": invalid syntax)"},
-        BadInput{"1\n", R"(ParseInt: parsing "": invalid syntax)"},
-        BadInput{"\n1", R"(ParseInt: parsing "": invalid syntax)"},
-        BadInput{"1\n\n2", R"(ParseInt: parsing "": invalid syntax)"},
-        BadInput{" 1", R"(ParseInt: parsing " 1": invalid syntax)"},
-        BadInput{"1 ", R"(ParseInt: parsing "1 ": invalid syntax)"},
-        BadInput{"1\r", R"(ParseInt: parsing "1\r": invalid syntax)"},
-        BadInput{"1\r\n2", R"(ParseInt: parsing "1\r": invalid syntax)"},
-        BadInput{"2\nabc\nx", R"(ParseInt: parsing "abc": invalid syntax)"},
-        BadInput{"0x10", R"(ParseInt: parsing "0x10": invalid syntax)"},
-        BadInput{"9223372036854775808",
-                 R"(ParseInt: parsing "9223372036854775808": value out of range)"},
-        BadInput{"1\n-9223372036854775809",
-                 R"(ParseInt: parsing "-9223372036854775809": value out of range)"}));
+    testing::Values(BadInput{"", R"(ParseInt: parsing "": invalid syntax)"},
+                    BadInput{"1\n", R"(ParseInt: parsing "": invalid syntax)"},
+                    BadInput{"\n1", R"(ParseInt: parsing "": invalid syntax)"},
+                    BadInput{"1\n\n2", R"(ParseInt: parsing "": invalid syntax)"},
+                    BadInput{" 1", R"(ParseInt: parsing " 1": invalid syntax)"},
+                    BadInput{"1 ", R"(ParseInt: parsing "1 ": invalid syntax)"},
+                    BadInput{"1\r", R"(ParseInt: parsing "1\r": invalid syntax)"},
+                    BadInput{"1\r\n2", R"(ParseInt: parsing "1\r": invalid syntax)"},
+                    BadInput{"2\nabc\nx", R"(ParseInt: parsing "abc": invalid syntax)"},
+                    BadInput{"0x10", R"(ParseInt: parsing "0x10": invalid syntax)"},
+                    BadInput{"9223372036854775808",
+                             R"(ParseInt: parsing "9223372036854775808": value out of range)"},
+                    BadInput{"1\n-9223372036854775809",
+                             R"(ParseInt: parsing "-9223372036854775809": value out of range)"}));
 
 }  // namespace

@@ -61,8 +61,9 @@ constexpr harness::Program kProgram{
 };
 
 constexpr harness::Check tests[] = {
-    {"TestPass", TestPass},   {"TestMismatch", TestMismatch}, {"TestTexts", TestTexts},
-    {"TestLists", TestLists}, {"TestStop", TestStop},         {"TestHang", TestHang},
+    {"TestPass", TestPass},           {"TestMismatch", TestMismatch},
+    {"TestTexts", TestTexts},         {"TestLists", TestLists},
+    {"TestStop", TestStop},           {"TestHang", TestHang},
     {"TestLoopPrint", TestLoopPrint}, {"TestLateBadNumber", TestLateBadNumber},
 };
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "stop_text.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -12,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "stop_text.hpp"
 #include "utils/stop.hpp"
 
 namespace {
@@ -55,10 +54,9 @@ TEST(NewGrid, EveryCellStartsAsEmpty) {
 TEST(NewGrid, WorksForCellTypesWithoutAContiguousVector) {
   const auto grid = grid2d::NewGrid<bool>(2, 2, false);
   grid->Set(1, 0, true);
-  EXPECT_EQ(grid->StringWithFormatter([](bool v, std::int64_t, std::int64_t) {
-    return v ? "#" : ".";
-  }),
-            ".#\n..\n");
+  EXPECT_EQ(
+      grid->StringWithFormatter([](bool v, std::int64_t, std::int64_t) { return v ? "#" : "."; }),
+      ".#\n..\n");
   EXPECT_TRUE(grid->Matrix()[0][1]);
 }
 
@@ -161,10 +159,8 @@ TEST(Set, WritesTheOneCellThatEveryViewSees) {
 TEST(StringWithFormatter, ShowsASetCell) {
   const auto grid = grid2d::NewGrid<char>(2, 2, '.');
   grid->Set(1, 1, 'v');
-  const std::string text =
-      grid->StringWithFormatter([](char cell, std::int64_t, std::int64_t) -> std::string {
-        return cell == 'v' ? "#" : ".";
-      });
+  const std::string text = grid->StringWithFormatter(
+      [](char cell, std::int64_t, std::int64_t) -> std::string { return cell == 'v' ? "#" : "."; });
   EXPECT_EQ(text, "..\n.#\n");
 }
 
@@ -190,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "012\n012\n"},
         Rendering{"y", [](char, std::int64_t, std::int64_t y) { return std::to_string(y); },
                   "000\n111\n"},
-        Rendering{"empty", [](char, std::int64_t, std::int64_t) { return std::string(); },
-                  "\n\n"},
-        Rendering{"long", [](char c, std::int64_t x, std::int64_t y) {
+        Rendering{"empty", [](char, std::int64_t, std::int64_t) { return std::string(); }, "\n\n"},
+        Rendering{"long",
+                  [](char c, std::int64_t x, std::int64_t y) {
                     return std::string(1, c) + std::to_string(x) + std::to_string(y) + " ";
                   },
                   ".00 .10 .20 \n.01 .11 .21 \n"}));

@@ -1,5 +1,3 @@
-#include "harness/duration.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "harness/duration.hpp"
 #include "utils/quote.hpp"
 
 namespace {
@@ -64,10 +63,25 @@ TEST(ParseDuration, ReadsEveryForm) {
 
 TEST(ParseDuration, RefusesWithAReasonThatNamesTheText) {
   const std::vector<std::string_view> cases{
-      "",    "1",     "s",      "1x",       "1.",      "..1s",
-      "-",   "+",     "1s2",    "1 s",      " 1s",     "1.2.3s",
-      "1sm", "--1s",  "1h-2m",  "9223372036854775808ns", "2562048h",
-      "-9223372036854775809ns", "99999999999999999999h",
+      "",
+      "1",
+      "s",
+      "1x",
+      "1.",
+      "..1s",
+      "-",
+      "+",
+      "1s2",
+      "1 s",
+      " 1s",
+      "1.2.3s",
+      "1sm",
+      "--1s",
+      "1h-2m",
+      "9223372036854775808ns",
+      "2562048h",
+      "-9223372036854775809ns",
+      "99999999999999999999h",
   };
   for (const std::string_view text : cases) {
     SCOPED_TRACE(text);
@@ -113,8 +127,8 @@ TEST(FormatDuration, WritesLargestUnitsFirst) {
 }
 
 TEST(FormatDuration, ParseReadsBackWhatFormatWrites) {
-  std::vector<Duration> values{0ns,  1ns,  -1ns, 999ns, 1us,  1500ns, 1ms,        1s,
-                               90s,  1h,   -1h,  kMax,  kMin, kMax - 1ns, kMin + 1ns};
+  std::vector<Duration> values{0ns, 1ns, -1ns, 999ns, 1us,  1500ns,     1ms,       1s,
+                               90s, 1h,  -1h,  kMax,  kMin, kMax - 1ns, kMin + 1ns};
   // A fixed seed, so a failure comes back the same; magnitudes spread over every unit.
   std::mt19937_64 random(20240522);
   for (int i = 0; i < 500; ++i) {

@@ -1,5 +1,3 @@
-#include "harness/flags.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "harness/flags.hpp"
 
 namespace {
 
@@ -103,14 +103,30 @@ TEST(ParseFlags, ReadsTheValuesTheRunnerActsOn) {
       {{"-test.timeout=1m30s"}, [](Settings& s) { s.timeout = 90s; }},
       {{"-test.timeout", "300ms"}, [](Settings& s) { s.timeout = 300ms; }},
       {{"-test.shuffle=off"}, [](Settings&) {}},
-      {{"-test.shuffle=on"}, [](Settings& s) { s.shuffle = {Shuffle::Mode::on, 0}; }},
-      {{"-test.shuffle", "42"}, [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, 42}; }},
-      {{"-test.shuffle=-7"}, [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, -7}; }},
-      {{"-test.shuffle=0"}, [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, 0}; }},
+      {{"-test.shuffle=on"},
+       [](Settings& s) {
+         s.shuffle = {Shuffle::Mode::on, 0};
+       }},
+      {{"-test.shuffle", "42"},
+       [](Settings& s) {
+         s.shuffle = {Shuffle::Mode::seed, 42};
+       }},
+      {{"-test.shuffle=-7"},
+       [](Settings& s) {
+         s.shuffle = {Shuffle::Mode::seed, -7};
+       }},
+      {{"-test.shuffle=0"},
+       [](Settings& s) {
+         s.shuffle = {Shuffle::Mode::seed, 0};
+       }},
       {{"-test.shuffle=-9223372036854775808"},
-       [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, INT64_MIN}; }},
+       [](Settings& s) {
+         s.shuffle = {Shuffle::Mode::seed, INT64_MIN};
+       }},
       {{"-test.shuffle=9223372036854775807"},
-       [](Settings& s) { s.shuffle = {Shuffle::Mode::seed, INT64_MAX}; }},
+       [](Settings& s) {
+         s.shuffle = {Shuffle::Mode::seed, INT64_MAX};
+       }},
       {{"-test.shuffle=5", "-test.shuffle=off"}, [](Settings&) {}},
       {{"-test.fullpath"}, [](Settings& s) { s.fullPath = true; }},
       {{"-test.run=X", "-test.count=3", "-test.v", "-test.failfast", "-test.shuffle=5"},
@@ -134,9 +150,9 @@ TEST(ParseFlags, ReadsTheValuesTheRunnerActsOn) {
 
 TEST(ParseFlags, BooleanValues) {
   const std::vector<std::pair<std::string_view, bool>> values{
-      {"1", true},     {"0", false},     {"t", true},     {"f", false},
-      {"T", true},     {"F", false},     {"true", true},  {"false", false},
-      {"TRUE", true},  {"FALSE", false}, {"True", true},  {"False", false},
+      {"1", true},    {"0", false},     {"t", true},    {"f", false},
+      {"T", true},    {"F", false},     {"true", true}, {"false", false},
+      {"TRUE", true}, {"FALSE", false}, {"True", true}, {"False", false},
   };
   for (const auto& [text, value] : values) {
     SCOPED_TRACE(text);
@@ -167,8 +183,10 @@ TEST(ParseFlags, RefusesWithTheLineThatSaysWhy) {
       {{"-=1"}, kAll, "bad flag syntax: -=1", true},
       {{"--=x"}, kAll, "bad flag syntax: --=x", true},
       {{"-test.bogus"}, kAll, "flag provided but not defined: -test.bogus", true},
-      {{"-test.v", "--test.bogus=1", "-test.run=x"}, kAll,
-       "flag provided but not defined: -test.bogus", true},
+      {{"-test.v", "--test.bogus=1", "-test.run=x"},
+       kAll,
+       "flag provided but not defined: -test.bogus",
+       true},
       {{"-test.skip=Part1"}, kNone, "flag provided but not defined: -test.skip", true},
       {{"-test.fullpath"}, kNone, "flag provided but not defined: -test.fullpath", true},
       {{"-test.coverdir=out"}, kNone, "flag provided but not defined: -test.coverdir", true},
@@ -177,15 +195,19 @@ TEST(ParseFlags, RefusesWithTheLineThatSaysWhy) {
       {{"-test.count=abc"}, kAll, R"(invalid value "abc" for flag -test.count: )", false},
       {{"-test.count", "abc"}, kAll, R"(invalid value "abc" for flag -test.count: )", false},
       {{"-test.count=-1"}, kAll, R"(invalid value "-1" for flag -test.count: )", false},
-      {{"-test.count=18446744073709551616"}, kAll,
-       R"(invalid value "18446744073709551616" for flag -test.count: )", false},
+      {{"-test.count=18446744073709551616"},
+       kAll,
+       R"(invalid value "18446744073709551616" for flag -test.count: )",
+       false},
       {{"-test.count="}, kAll, R"(invalid value "" for flag -test.count: )", false},
       {{"-test.count=a\"b"}, kAll, R"(invalid value "a\"b" for flag -test.count: )", false},
       {{"-test.timeout=5x"}, kAll, R"(invalid value "5x" for flag -test.timeout: )", false},
       {{"-test.timeout=5"}, kAll, R"(invalid value "5" for flag -test.timeout: )", false},
       {{"-test.shuffle=maybe"}, kAll, R"(invalid value "maybe" for flag -test.shuffle: )", false},
-      {{"-test.shuffle=9223372036854775808"}, kAll,
-       R"(invalid value "9223372036854775808" for flag -test.shuffle: )", false},
+      {{"-test.shuffle=9223372036854775808"},
+       kAll,
+       R"(invalid value "9223372036854775808" for flag -test.shuffle: )",
+       false},
       {{"-test.shuffle=ON"}, kAll, R"(invalid value "ON" for flag -test.shuffle: )", false},
       {{"-test.cpu=1,x"}, kAll, R"(invalid value "1,x" for flag -test.cpu: )", false},
       {{"-test.parallel=x"}, kAll, R"(invalid value "x" for flag -test.parallel: )", false},
@@ -284,17 +306,36 @@ TEST(Usage, BeginsWithTheProgram) {
 }
 
 TEST(Usage, ListsExactlyTheFlagsTheParserAccepts) {
-  const std::set<std::string> always{
-      "test.bench",          "test.benchmem",         "test.benchtime",
-      "test.blockprofile",   "test.blockprofilerate", "test.count",
-      "test.coverprofile",   "test.cpu",              "test.cpuprofile",
-      "test.failfast",       "test.fuzz",             "test.fuzzcachedir",
-      "test.fuzzminimizetime", "test.fuzztime",       "test.fuzzworker",
-      "test.list",           "test.memprofile",       "test.memprofilerate",
-      "test.mutexprofile",   "test.mutexprofilefraction", "test.outputdir",
-      "test.paniconexit0",   "test.parallel",         "test.run",
-      "test.short",          "test.shuffle",          "test.testlogfile",
-      "test.timeout",        "test.trace",            "test.v"};
+  const std::set<std::string> always{"test.bench",
+                                     "test.benchmem",
+                                     "test.benchtime",
+                                     "test.blockprofile",
+                                     "test.blockprofilerate",
+                                     "test.count",
+                                     "test.coverprofile",
+                                     "test.cpu",
+                                     "test.cpuprofile",
+                                     "test.failfast",
+                                     "test.fuzz",
+                                     "test.fuzzcachedir",
+                                     "test.fuzzminimizetime",
+                                     "test.fuzztime",
+                                     "test.fuzzworker",
+                                     "test.list",
+                                     "test.memprofile",
+                                     "test.memprofilerate",
+                                     "test.mutexprofile",
+                                     "test.mutexprofilefraction",
+                                     "test.outputdir",
+                                     "test.paniconexit0",
+                                     "test.parallel",
+                                     "test.run",
+                                     "test.short",
+                                     "test.shuffle",
+                                     "test.testlogfile",
+                                     "test.timeout",
+                                     "test.trace",
+                                     "test.v"};
   const std::set<std::string> withFeatures{"test.skip", "test.fullpath", "test.coverdir"};
 
   for (const Features& features : {kNone, kAll}) {

@@ -53,29 +53,46 @@ TEST(UnifiedDiff, HunksOfChangesWithTheirContext) {
   const std::vector<Diffed> cases{
       {"equal", {"a", "b"}, {"a", "b"}, 1, ""},
       {"both empty", {}, {}, 1, ""},
-      {"one changed line", {"a", "b", "c", "d", "e"}, {"a", "b", "X", "d", "e"}, 1,
+      {"one changed line",
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "X", "d", "e"},
+       1,
        "@@ -2,3 +2,3 @@\n b\n-c\n+X\n d\n"},
       {"a single line replaced", {"a"}, {"b"}, 1, "@@ -1 +1 @@\n-a\n+b\n"},
-      {"two lines replaced", {"a", "b", "c", "d"}, {"a", "X", "Y", "d"}, 1,
+      {"two lines replaced",
+       {"a", "b", "c", "d"},
+       {"a", "X", "Y", "d"},
+       1,
        "@@ -1,4 +1,4 @@\n a\n-b\n-c\n+X\n+Y\n d\n"},
-      {"insert at start", {"a", "b", "c"}, {"X", "a", "b", "c"}, 1,
-       "@@ -1 +1,2 @@\n+X\n a\n"},
+      {"insert at start", {"a", "b", "c"}, {"X", "a", "b", "c"}, 1, "@@ -1 +1,2 @@\n+X\n a\n"},
       {"delete at start", {"a", "b", "c"}, {"b", "c"}, 1, "@@ -1,2 +1 @@\n-a\n b\n"},
       {"insert at end", {"a", "b", "c"}, {"a", "b", "c", "X"}, 1, "@@ -3 +3,2 @@\n c\n+X\n"},
       {"delete at end", {"a", "b", "c"}, {"a", "b"}, 1, "@@ -2,2 +2 @@\n b\n-c\n"},
-      {"insert in the middle", {"a", "b", "c", "d"}, {"a", "b", "X", "c", "d"}, 1,
+      {"insert in the middle",
+       {"a", "b", "c", "d"},
+       {"a", "b", "X", "c", "d"},
+       1,
        "@@ -2,2 +2,3 @@\n b\n+X\n c\n"},
-      {"far apart", {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
-       {"1", "x", "3", "4", "5", "6", "7", "y", "9"}, 1,
+      {"far apart",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+       {"1", "x", "3", "4", "5", "6", "7", "y", "9"},
+       1,
        "@@ -1,3 +1,3 @@\n 1\n-2\n+x\n 3\n@@ -7,3 +7,3 @@\n 7\n-8\n+y\n 9\n"},
-      {"three unchanged apart", {"1", "2", "3", "4", "5", "6", "7"},
-       {"1", "x", "3", "4", "5", "y", "7"}, 1,
+      {"three unchanged apart",
+       {"1", "2", "3", "4", "5", "6", "7"},
+       {"1", "x", "3", "4", "5", "y", "7"},
+       1,
        "@@ -1,3 +1,3 @@\n 1\n-2\n+x\n 3\n@@ -5,3 +5,3 @@\n 5\n-6\n+y\n 7\n"},
-      {"two unchanged apart merge", {"1", "2", "3", "4", "5", "6"},
-       {"1", "x", "3", "4", "y", "6"}, 1,
+      {"two unchanged apart merge",
+       {"1", "2", "3", "4", "5", "6"},
+       {"1", "x", "3", "4", "y", "6"},
+       1,
        "@@ -1,6 +1,6 @@\n 1\n-2\n+x\n 3\n 4\n-5\n+y\n 6\n"},
-      {"wider context", {"1", "2", "3", "4", "5", "6", "7"}, {"1", "2", "3", "x", "5", "6", "7"},
-       2, "@@ -2,5 +2,5 @@\n 2\n 3\n-4\n+x\n 5\n 6\n"},
+      {"wider context",
+       {"1", "2", "3", "4", "5", "6", "7"},
+       {"1", "2", "3", "x", "5", "6", "7"},
+       2,
+       "@@ -2,5 +2,5 @@\n 2\n 3\n-4\n+x\n 5\n 6\n"},
       {"from empty", {}, {"a", "b"}, 1, "@@ -0,0 +1,2 @@\n+a\n+b\n"},
       {"to empty", {"a", "b"}, {}, 1, "@@ -1,2 +0,0 @@\n-a\n-b\n"},
   };
@@ -110,7 +127,7 @@ Outcome runCheck(const std::function<void(harness::T&)>& check,
 // The decorated report for a mismatch at `where`, from the lines of its error text.
 std::string report(const std::source_location& where, const std::vector<std::string>& error,
                    std::optional<std::string_view> message = std::nullopt) {
-  const std::string line = std::to_string(where.line());
+  const std::string line = std::to_string(where.line() + 1);
   std::string out = "    " + std::string(kBaseName) + ":" + line + ": \n";
   out += "        \tError Trace:\t" + std::string(where.file_name()) + ":" + line + "\n";
   for (std::size_t i = 0; i < error.size(); ++i) {
@@ -121,21 +138,22 @@ std::string report(const std::source_location& where, const std::vector<std::str
   return out;
 }
 
-// The checks below note their location on the line of the assertion call itself, so
-// that it names the same line as the report should.
+// The checks below note their location on the line just before the assertion call,
+// so the report should name the line after it.
 TEST(Equal, MismatchOfIntegersGivesTheSixReportLines) {
   std::source_location where;
   bool after = false;
   const Outcome got = runCheck([&](harness::T& t) {
-    where = std::source_location::current(); harness::Equal(t, std::int64_t{46}, std::int64_t{51});
+    where = std::source_location::current();
+    harness::Equal(t, std::int64_t{46}, std::int64_t{51});
     after = true;
   });
   EXPECT_TRUE(got.failed);
   EXPECT_TRUE(got.endedAtOnce);
   EXPECT_FALSE(after);
-  const std::string line = std::to_string(where.line());
-  EXPECT_EQ(got.held, "    harness_report_test.cpp:" + line + ": \n" +
-                          "        \tError Trace:\t" + where.file_name() + ":" + line + "\n" +
+  const std::string line = std::to_string(where.line() + 1);
+  EXPECT_EQ(got.held, "    harness_report_test.cpp:" + line + ": \n" + "        \tError Trace:\t" +
+                          where.file_name() + ":" + line + "\n" +
                           "        \tError:      \tNot equal: \n"
                           "        \t            \texpected: 46\n"
                           "        \t            \tactual  : 51\n"
@@ -166,11 +184,12 @@ TEST(Equal, FullPathNamesTheWholeFileName) {
   std::source_location where;
   const Outcome got = runCheck(
       [&](harness::T& t) {
-        where = std::source_location::current(); harness::Equal(t, std::int64_t{1}, std::int64_t{2});
+        where = std::source_location::current();
+        harness::Equal(t, std::int64_t{1}, std::int64_t{2});
       },
       {.fullPath = true});
-  const std::string first = std::string("    ") + where.file_name() + ":" +
-                            std::to_string(where.line()) + ": \n";
+  const std::string first =
+      std::string("    ") + where.file_name() + ":" + std::to_string(where.line() + 1) + ": \n";
   ASSERT_NE(std::string_view(where.file_name()), kBaseName);  // else the case shows nothing
   EXPECT_TRUE(got.held.starts_with(first)) << got.held;
 }
@@ -205,7 +224,8 @@ TEST(Equal, WritesIntegersInDecimal) {
 TEST(Equal, TextsGetADiffSection) {
   std::source_location where;
   const Outcome got = runCheck([&](harness::T& t) {
-    where = std::source_location::current(); harness::Equal(t, std::string("a\nb\nc"), std::string("a\nX\nc"));
+    where = std::source_location::current();
+    harness::Equal(t, std::string("a\nb\nc"), std::string("a\nX\nc"));
   });
   EXPECT_TRUE(got.failed);
   EXPECT_EQ(got.held, report(where, {"Not equal: ", R"(expected: "a\nb\nc")",
@@ -216,28 +236,32 @@ TEST(Equal, TextsGetADiffSection) {
 TEST(Equal, TextsThatDifferInAFinalNewlineStillGetADiff) {
   std::source_location where;
   const Outcome got = runCheck([&](harness::T& t) {
-    where = std::source_location::current(); harness::Equal(t, std::string("a\n"), std::string("a"));
+    where = std::source_location::current();
+    harness::Equal(t, std::string("a\n"), std::string("a"));
   });
-  EXPECT_EQ(got.held, report(where, {"Not equal: ", R"(expected: "a\n")", R"(actual  : "a")", "",
-                                     "Diff:", "--- Expected", "+++ Actual", "@@ -1,2 +1 @@", " a",
-                                     "-"}));
+  EXPECT_EQ(got.held,
+            report(where, {"Not equal: ", R"(expected: "a\n")", R"(actual  : "a")", "",
+                           "Diff:", "--- Expected", "+++ Actual", "@@ -1,2 +1 @@", " a", "-"}));
 }
 
 TEST(Equal, ListsGetADiffOfTheirElements) {
   std::source_location where;
   const Outcome got = runCheck([&](harness::T& t) {
-    where = std::source_location::current(); harness::Equal(t, std::vector<std::int64_t>{1, 2, 3, 4, 5}, std::vector<std::int64_t>{1, 2, -3, 4, 5});
+    where = std::source_location::current();
+    harness::Equal(t, std::vector<std::int64_t>{1, 2, 3, 4, 5},
+                   std::vector<std::int64_t>{1, 2, -3, 4, 5});
   });
   EXPECT_TRUE(got.failed);
-  EXPECT_EQ(got.held, report(where, {"Not equal: ", "expected: [1 2 3 4 5]", "actual  : [1 2 -3 4 5]",
-                                     "", "Diff:", "--- Expected", "+++ Actual", "@@ -2,3 +2,3 @@",
-                                     " 2", "-3", "+-3", " 4"}));
+  EXPECT_EQ(got.held, report(where, {"Not equal: ", "expected: [1 2 3 4 5]",
+                                     "actual  : [1 2 -3 4 5]", "", "Diff:", "--- Expected",
+                                     "+++ Actual", "@@ -2,3 +2,3 @@", " 2", "-3", "+-3", " 4"}));
 }
 
 TEST(Equal, AMessageAddsItsEntry) {
   std::source_location where;
   const Outcome got = runCheck([&](harness::T& t) {
-    where = std::source_location::current(); harness::Equal(t, std::int64_t{46}, std::int64_t{51}, "row 3\nof the sample");
+    where = std::source_location::current();
+    harness::Equal(t, std::int64_t{46}, std::int64_t{51}, "row 3\nof the sample");
   });
   EXPECT_TRUE(got.failed);
   EXPECT_TRUE(got.endedAtOnce);

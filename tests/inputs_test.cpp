@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "stop_text.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -11,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stop_text.hpp"
 #include "utils/stop.hpp"
 
 namespace {
@@ -34,8 +33,8 @@ struct RecordingConv {
 
   std::string operator()(std::string_view piece) const {
     seen->emplace_back(piece);
-    const bool inside = piece.data() >= input.data() &&
-                        piece.data() + piece.size() <= input.data() + input.size();
+    const bool inside =
+        piece.data() >= input.data() && piece.data() + piece.size() <= input.data() + input.size();
     if (!inside) *allViews = false;
     return std::string(piece);
   }
@@ -68,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Splitting{"a,b,c", ",", {"a", "b", "c"}},
                     Splitting{",a,,b,", ",", {"", "a", "", "b", ""}},
                     Splitting{"abc", ",", {"abc"}}, Splitting{"", ",", {""}},
-                    Splitting{",", ",", {"", ""}}, Splitting{"a--b----c", "--", {"a", "b", "", "c"}},
+                    Splitting{",", ",", {"", ""}},
+                    Splitting{"a--b----c", "--", {"a", "b", "", "c"}},
                     // Occurrences are found left to right and never overlap.
                     Splitting{"aaa", "aa", {"", "a"}}, Splitting{"a", "abc", {"a"}},
                     Splitting{" a\t\r\nb ", "\n", {" a\t\r", "b "}},
@@ -78,12 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
     EmptySeparator, SplitCases,
     testing::Values(Splitting{"", "", {}}, Splitting{"abc", "", {"a", "b", "c"}},
                     Splitting{" \r\n", "", {" ", "\r", "\n"}},
-                    Splitting{"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80x", "",
+                    Splitting{"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80x",
+                              "",
                               {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "x"}},
-                    Splitting{"\xff" "a", "", {"\xff", "a"}},
+                    Splitting{"\xff"
+                              "a",
+                              "",
+                              {"\xff", "a"}},
                     // A cut-off sequence is one piece per byte.
                     Splitting{"a\xe2\x82", "", {"a", "\xe2", "\x82"}},
-                    Splitting{"\xf0\x9f\x98" "b", "", {"\xf0", "\x9f", "\x98", "b"}},
+                    Splitting{"\xf0\x9f\x98"
+                              "b",
+                              "",
+                              {"\xf0", "\x9f", "\x98", "b"}},
                     Splitting{"\x80\xbf", "", {"\x80", "\xbf"}},
                     // Overlong forms and surrogates are not characters.
                     Splitting{"\xc0\xaf", "", {"\xc0", "\xaf"}},
@@ -121,18 +128,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Conversion{"square", "ab\ncd", "\n", "", 2, 2, {{"a", "b"}, {"c", "d"}}},
         Conversion{"shortLastLine", "abc\nab", "\n", "", 3, 2, {{"a", "b", "c"}, {"a", "b", "_"}}},
-        Conversion{"finalNewline", "ab\ncd\n", "\n", "", 2, 3,
-                   {{"a", "b"}, {"c", "d"}, {"_", "_"}}},
+        Conversion{
+            "finalNewline", "ab\ncd\n", "\n", "", 2, 3, {{"a", "b"}, {"c", "d"}, {"_", "_"}}},
         Conversion{"emptyText", "", "\n", "", 0, 1, {{}}},
-        Conversion{"carriageReturns", "ab\r\ncd\r", "\n", "", 3, 2,
-                   {{"a", "b", "\r"}, {"c", "d", "\r"}}},
+        Conversion{
+            "carriageReturns", "ab\r\ncd\r", "\n", "", 3, 2, {{"a", "b", "\r"}, {"c", "d", "\r"}}},
         // The width is the first line's length in bytes, not its characters.
-        Conversion{"multiByteFirstLine", "\xc3\xa9" "a\n\xe2\x82\xac\xf0\x9f\x98\x80z", "\n", "",
-                   3, 2, {{"\xc3\xa9", "a", "_"}, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "z"}}},
+        Conversion{"multiByteFirstLine",
+                   "\xc3\xa9"
+                   "a\n\xe2\x82\xac\xf0\x9f\x98\x80z",
+                   "\n",
+                   "",
+                   3,
+                   2,
+                   {{"\xc3\xa9", "a", "_"}, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "z"}}},
         Conversion{"charactersAsRows", "abc", "", "", 1, 3, {{"a"}, {"b"}, {"c"}}},
-        Conversion{"commas", "1,2,3\n4,5", "\n", ",", 5, 2,
+        Conversion{"commas",
+                   "1,2,3\n4,5",
+                   "\n",
+                   ",",
+                   5,
+                   2,
                    {{"1", "2", "3", "_", "_"}, {"4", "5", "_", "_", "_"}}},
-        Conversion{"adjacentSeparators", "a,,b\n,,", "\n", ",", 4, 2,
+        Conversion{"adjacentSeparators",
+                   "a,,b\n,,",
+                   "\n",
+                   ",",
+                   4,
+                   2,
                    {{"a", "", "b", "_"}, {"", "", "", "_"}}},
         // With a non-empty colSep even an empty line has one piece, the empty text.
         Conversion{"emptyLineWithColSep", "ab\n", "\n", ",", 2, 2, {{"ab", "_"}, {"", "_"}}},
@@ -141,9 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToGrid2D, EmptyTextRendersAsOneNewline) {
   const auto grid = inputs::ToGrid2D(std::string_view(), "\n", "", 'x',
                                      [](std::string_view piece) { return piece.at(0); });
-  EXPECT_EQ(grid->StringWithFormatter([](char c, std::int64_t, std::int64_t) {
-    return std::string(1, c);
-  }),
+  EXPECT_EQ(grid->StringWithFormatter(
+                [](char c, std::int64_t, std::int64_t) { return std::string(1, c); }),
             "\n");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,22 +22,36 @@ const std::string kDay16 = DAY16_CHECK;
 std::string integerReport(int line, std::string_view test, std::string_view expected,
                           std::string_view actual) {
   const std::string where = std::to_string(line);
-  return "    fixture_check.cpp:" + where + ": \n" +
-         "        \tError Trace:\t" + FIXTURE_SOURCE + ":" + where + "\n" +
-         "        \tError:      \tNot equal: \n" +
+  return "    fixture_check.cpp:" + where + ": \n" + "        \tError Trace:\t" + FIXTURE_SOURCE +
+         ":" + where + "\n" + "        \tError:      \tNot equal: \n" +
          "        \t            \texpected: " + std::string(expected) + "\n" +
          "        \t            \tactual  : " + std::string(actual) + "\n" +
          "        \tTest:       \t" + std::string(test) + "\n";
 }
 
-constexpr int kMismatchLine = 21;  // the Equal call in TestMismatch
+// The line of the fixture's source that holds `code`.
+int fixtureLine(std::string_view code) {
+  std::ifstream source(FIXTURE_SOURCE);
+  std::string text;
+  for (int line = 1; std::getline(source, text); ++line) {
+    if (text.find(code) != std::string::npos) return line;
+  }
+  ADD_FAILURE() << "no line of the fixture holds " << code;
+  return 0;
+}
+
+// The line of the Equal call in TestMismatch.
+int mismatchLine() {
+  static const int line = fixtureLine("harness::Equal(t, std::int64_t{46}, std::int64_t{51});");
+  return line;
+}
 
 TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
   const auto r = RunProgram(kFixture, {"-test.run", "Pass|Mismatch"});
-  EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the mismatch\n"
-                                  "--- FAIL: TestMismatch (X.XXs)\n" +
-                                      integerReport(kMismatchLine, "TestMismatch", "46", "51") +
-                                      "FAIL\n");
+  EXPECT_EQ(MaskDurations(r.out),
+            "output 1 of -2\nbefore the mismatch\n"
+            "--- FAIL: TestMismatch (X.XXs)\n" +
+                integerReport(mismatchLine(), "TestMismatch", "46", "51") + "FAIL\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
 }
@@ -44,23 +59,25 @@ TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
 TEST(FixtureProgram, VerboseWritesTheReportBetweenStartAndResult) {
   const auto r = RunProgram(kFixture, {"-test.v", "-test.run=Mismatch"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
-                                      integerReport(kMismatchLine, "TestMismatch", "46", "51") +
+                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
                                       "--- FAIL: TestMismatch (X.XXs)\nFAIL\n");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
-  const auto r = RunProgram(kFixture, {"-test.failfast", "-test.v", "-test.count=2",
-                                "-test.run=Mismatch|Lists"});
+  const auto r = RunProgram(
+      kFixture, {"-test.failfast", "-test.v", "-test.count=2", "-test.run=Mismatch|Lists"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
-                                      integerReport(kMismatchLine, "TestMismatch", "46", "51") +
+                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
                                       "--- FAIL: TestMismatch (X.XXs)\nFAIL\n");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST(FixtureProgram, FullPathNamesTheWholeSourcePath) {
   const auto r = RunProgram(kFixture, {"-test.fullpath", "-test.run=Mismatch"});
-  EXPECT_NE(r.out.find("    " + std::string(FIXTURE_SOURCE) + ":21: \n"), std::string::npos)
+  EXPECT_NE(r.out.find("    " + std::string(FIXTURE_SOURCE) + ":" + std::to_string(mismatchLine()) +
+                       ": \n"),
+            std::string::npos)
       << r.out;
 }
 
@@ -167,10 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "testing: invalid regexp in -test.list (\"(\"): missing ): (\n",
                   1},
-        Selection{{"-test.run=a(b"}, "", "testing: invalid regexp for -test.run \"a(b\": missing ): a(b\n", 1},
+        Selection{{"-test.run=a(b"},
+                  "",
+                  "testing: invalid regexp for -test.run \"a(b\": missing ): a(b\n",
+                  1},
         Selection{{"-test.skip=[z-a]"},
                   "",
-                  "testing: invalid regexp for -test.skip \"[z-a]\": invalid character class range: z-a\n",
+                  "testing: invalid regexp for -test.skip \"[z-a]\": invalid character class "
+                  "range: z-a\n",
                   1},
         Selection{{"-test.count=0", "-test.run=("}, "PASS\n", kNoTests, 0}));
 
@@ -195,16 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
         FlagError{{"-test.bogus"}, "flag provided but not defined: -test.bogus"},
         FlagError{{"---test.v"}, "bad flag syntax: ---test.v"},
         FlagError{{"-test.run"}, "flag needs an argument: -test.run"},
-        FlagError{{"-test.count=x"},
-                  R"(invalid value "x" for flag -test.count: ParseUint: parsing "x": invalid syntax)"},
-        FlagError{{"-test.count", "-1"},
-                  R"(invalid value "-1" for flag -test.count: ParseUint: parsing "-1": invalid syntax)"},
-        FlagError{{"-test.timeout=5"},
-                  R"(invalid value "5" for flag -test.timeout: ParseDuration: missing unit in duration "5")"},
-        FlagError{{"-test.shuffle=sometimes"},
-                  R"(invalid value "sometimes" for flag -test.shuffle: want "off", "on" or an integer seed)"},
-        FlagError{{"-test.v=maybe"},
-                  R"(invalid boolean value "maybe" for -test.v: ParseBool: parsing "maybe": invalid syntax)"}));
+        FlagError{
+            {"-test.count=x"},
+            R"(invalid value "x" for flag -test.count: ParseUint: parsing "x": invalid syntax)"},
+        FlagError{
+            {"-test.count", "-1"},
+            R"(invalid value "-1" for flag -test.count: ParseUint: parsing "-1": invalid syntax)"},
+        FlagError{
+            {"-test.timeout=5"},
+            R"(invalid value "5" for flag -test.timeout: ParseDuration: missing unit in duration "5")"},
+        FlagError{
+            {"-test.shuffle=sometimes"},
+            R"(invalid value "sometimes" for flag -test.shuffle: want "off", "on" or an integer seed)"},
+        FlagError{
+            {"-test.v=maybe"},
+            R"(invalid boolean value "maybe" for -test.v: ParseBool: parsing "maybe": invalid syntax)"}));
 
 TEST(Day22Program, HelpWritesTheUsageListAndSucceeds) {
   for (const char* flag : {"-h", "-help", "--help"}) {
@@ -219,12 +245,14 @@ TEST(Day22Program, HelpWritesTheUsageListAndSucceeds) {
 }
 
 TEST(Day22Program, AcceptsTheFlagsItDoesNotUse) {
-  const auto r = RunProgram(kDay22, {"-test.short", "-test.cpu=1,2", "-test.parallel=4",
-                              "-test.benchtime=100x", "-test.coverdir=/tmp/cover",
-                              "-test.paniconexit0", "-test.fullpath=false", "-test.v=test2json"});
-  EXPECT_EQ(MaskDurations(r.out), "\x16=== RUN   TestPart1\n\x16--- PASS: TestPart1 (X.XXs)\n"
-                                  "\x16=== RUN   TestPart2\n\x16--- PASS: TestPart2 (X.XXs)\n"
-                                  "\x16PASS\n");
+  const auto r =
+      RunProgram(kDay22, {"-test.short", "-test.cpu=1,2", "-test.parallel=4",
+                          "-test.benchtime=100x", "-test.coverdir=/tmp/cover", "-test.paniconexit0",
+                          "-test.fullpath=false", "-test.v=test2json"});
+  EXPECT_EQ(MaskDurations(r.out),
+            "\x16=== RUN   TestPart1\n\x16--- PASS: TestPart1 (X.XXs)\n"
+            "\x16=== RUN   TestPart2\n\x16--- PASS: TestPart2 (X.XXs)\n"
+            "\x16PASS\n");
   EXPECT_EQ(r.status, 0);
 }
 

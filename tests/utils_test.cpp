@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "stop_text.hpp"
-
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "stop_text.hpp"
 
 namespace {
 
@@ -70,24 +70,25 @@ TEST_P(MustAtoiRefuses, StopsWithTheConversionError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, MustAtoiRefuses,
-    testing::Values(
-        Refused{"", R"(ParseInt: parsing "": invalid syntax)"},
-        Refused{"-", R"(ParseInt: parsing "-": invalid syntax)"},
-        Refused{"+", R"(ParseInt: parsing "+": invalid syntax)"},
-        Refused{" 1", R"(ParseInt: parsing " 1": invalid syntax)"},
-        Refused{"1 ", R"(ParseInt: parsing "1 ": invalid syntax)"},
-        Refused{"1\r", R"(ParseInt: parsing "1\r": invalid syntax)"},
-        Refused{"1_000", R"(ParseInt: parsing "1_000": invalid syntax)"},
-        Refused{"0x10", R"(ParseInt: parsing "0x10": invalid syntax)"},
-        Refused{"abc", R"(ParseInt: parsing "abc": invalid syntax)"},
-        Refused{"+-1", R"(ParseInt: parsing "+-1": invalid syntax)"},
-        Refused{"9223372036854775808", R"(ParseInt: parsing "9223372036854775808": value out of range)"},
-        Refused{"-9223372036854775809",
-                R"(ParseInt: parsing "-9223372036854775809": value out of range)"},
-        // A bad byte after an overlong run of digits is still a syntax error.
-        Refused{"99999999999999999999x",
-                R"(ParseInt: parsing "99999999999999999999x": invalid syntax)"},
-        Refused{std::string("1\0", 2), R"(ParseInt: parsing "1\x00": invalid syntax)"}));
+    testing::Values(Refused{"", R"(ParseInt: parsing "": invalid syntax)"},
+                    Refused{"-", R"(ParseInt: parsing "-": invalid syntax)"},
+                    Refused{"+", R"(ParseInt: parsing "+": invalid syntax)"},
+                    Refused{" 1", R"(ParseInt: parsing " 1": invalid syntax)"},
+                    Refused{"1 ", R"(ParseInt: parsing "1 ": invalid syntax)"},
+                    Refused{"1\r", R"(ParseInt: parsing "1\r": invalid syntax)"},
+                    Refused{"1_000", R"(ParseInt: parsing "1_000": invalid syntax)"},
+                    Refused{"0x10", R"(ParseInt: parsing "0x10": invalid syntax)"},
+                    Refused{"abc", R"(ParseInt: parsing "abc": invalid syntax)"},
+                    Refused{"+-1", R"(ParseInt: parsing "+-1": invalid syntax)"},
+                    Refused{"9223372036854775808",
+                            R"(ParseInt: parsing "9223372036854775808": value out of range)"},
+                    Refused{"-9223372036854775809",
+                            R"(ParseInt: parsing "-9223372036854775809": value out of range)"},
+                    // A bad byte after an overlong run of digits is still a syntax error.
+                    Refused{"99999999999999999999x",
+                            R"(ParseInt: parsing "99999999999999999999x": invalid syntax)"},
+                    Refused{std::string("1\0", 2),
+                            R"(ParseInt: parsing "1\x00": invalid syntax)"}));
 
 struct Quoted {
   std::string text;
@@ -129,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Decoded{"\xe2\x82\xac", 0x20AC, 3, true},
                     Decoded{"\xf0\x9f\x98\x80", 0x1F600, 4, true},
                     Decoded{"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
-                    Decoded{"\xc0\x80", 0, 1, false},              // overlong
-                    Decoded{"\xe0\x80\x80", 0, 1, false},          // overlong
-                    Decoded{"\xed\xa0\x80", 0, 1, false},          // surrogate
-                    Decoded{"\xf4\x90\x80\x80", 0, 1, false},      // above U+10FFFF
-                    Decoded{"\xe2\x82", 0, 1, false},              // cut off
-                    Decoded{"\x80", 0, 1, false},                  // stray continuation
+                    Decoded{"\xc0\x80", 0, 1, false},          // overlong
+                    Decoded{"\xe0\x80\x80", 0, 1, false},      // overlong
+                    Decoded{"\xed\xa0\x80", 0, 1, false},      // surrogate
+                    Decoded{"\xf4\x90\x80\x80", 0, 1, false},  // above U+10FFFF
+                    Decoded{"\xe2\x82", 0, 1, false},          // cut off
+                    Decoded{"\x80", 0, 1, false},              // stray continuation
                     Decoded{std::string("\0", 1), 0, 1, true}));
 
 TEST(AppendRune, EncodesAndRoundTrips) {

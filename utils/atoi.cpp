@@ -38,8 +38,8 @@ ParseIntResult ParseInt(std::string_view s) {
     magnitude = magnitude * 10 + digit;
   }
   if (overflow) return {0, parseError(s, "value out of range")};
-  const auto value = negative ? static_cast<std::int64_t>(0 - magnitude)
-                              : static_cast<std::int64_t>(magnitude);
+  const auto value =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   return {value, std::nullopt};
 }
 

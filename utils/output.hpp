@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
 #include <concepts>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,8 +40,8 @@ void JoinStderrToStdout();
 namespace detail {
 
 template <typename V>
-constexpr bool isInteger = std::is_integral_v<V> && !std::is_same_v<V, bool> &&
-                           !std::is_same_v<V, char>;
+constexpr bool isInteger =
+    std::is_integral_v<V> && !std::is_same_v<V, bool> && !std::is_same_v<V, char>;
 
 // The most bytes that `value` takes in a line: 20 covers every 64-bit integer.
 template <typename V>

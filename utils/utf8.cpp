@@ -46,7 +46,9 @@ Rune DecodeRune(std::string_view text) {
 
 EncodedRune EncodeRune(char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  const auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
+  const auto byte = [](char32_t bits) {
+    return static_cast<char>(static_cast<unsigned char>(bits));
+  };
   EncodedRune rune;
   if (cp < 0x80) {
     rune.bytes_ = {byte(cp)};
