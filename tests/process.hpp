@@ -16,7 +16,7 @@ struct Result {
 };
 
 // Runs `path` with `args` (argv[0] is `path`), standard input empty, and waits
-// for it to end.
+// for it to end; one that runs past a minute is killed.
 Result RunProgram(const std::string& path, const std::vector<std::string>& args);
 
 // What can go wrong around a program run by RunFaulty.
@@ -32,7 +32,7 @@ struct FaultyResult : Result {
   bool killed = false;  // the limit ran out and the program was killed
 };
 
-// Runs `path` with `args` as RunProgram does, under `faults`.
+// Runs `path` with `args` under `faults`.
 FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
                        const Faults& faults);
 
