@@ -21,13 +21,15 @@ std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBe
   std::vector<Cell> firstVisits;
   for (int i = 0; i < kSteps; ++i) {
     beams = rmBeams(std::move(beams));
-    utils::Println(i, ":", std::ssize(beams), ":", map.Energy());
+    // The map after the step before goes out here, in one write with this step's
+    // line: nothing is printed between the two.
+    const utils::Line stepLine(i, ":", std::ssize(beams), ":", map.Energy());
+    utils::PrintAll({i == 0 ? std::string_view() : map.Text(), stepLine.text()});
     beams = moveBeams(G, std::move(beams), startBeams, firstVisits);
     map.Mark(firstVisits);
     firstVisits.clear();
-    utils::Print(map.Text());
   }
-  utils::Print(map.Text());
+  utils::PrintAll({map.Text(), map.Text()});
   return energy(G);
 }
 

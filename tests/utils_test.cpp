@@ -154,3 +154,24 @@ TEST(AppendRune, EncodesAndRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Line, JoinsValuesWithSpacesAndEndsWithANewline) {
+  const std::string longText(300, 'a');
+  const struct {
+    std::string got, want;
+  } cases[] = {
+      {std::string(utils::Line(3, ":", 7).text()), "3 : 7\n"},
+      {std::string(utils::Line().text()), "\n"},
+      {std::string(utils::Line(std::numeric_limits<std::int64_t>::min(), std::string("x"),
+                               std::string_view("y"), std::uint64_t{18446744073709551615u})
+                       .text()),
+       "-9223372036854775808 x y 18446744073709551615\n"},
+      {std::string(utils::Line(longText, -1).text()),
+       longText + " -1\n"},  // past the in-place room
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+}  // namespace

@@ -60,20 +60,14 @@ class Writer {
     flushLocked();
   }
 
-  void print(std::string_view text) {
+  void print(std::initializer_list<std::string_view> texts) {
     int error = 0;
     {
       std::lock_guard lock(mutex_);
-      if (size_ + text.size() > kBufferSize) error = flushLocked();
-      if (error == 0) {
-        if (text.size() >= kBufferSize) {
-          error = writeLocked(text);
-        } else {
-          std::memcpy(buffer_.data() + size_, text.data(), text.size());
-          size_ += text.size();
-          if (interactive_) error = flushLocked();
-        }
+      for (const std::string_view text : texts) {
+        if (error == 0) error = appendLocked(text);
       }
+      if (error == 0 && interactive_) error = flushLocked();
     }
     if (error != 0) failed(error);
   }
@@ -121,6 +115,16 @@ class Writer {
  private:
   // These return 0 or the errno of a failed write; after a failure standard output
   // is dropped, so the report of that failure cannot fail again.
+  int appendLocked(std::string_view text) {
+    int error = 0;
+    if (size_ + text.size() > kBufferSize) error = flushLocked();
+    if (error != 0) return error;
+    if (text.size() >= kBufferSize) return writeLocked(text);
+    std::memcpy(buffer_.data() + size_, text.data(), text.size());
+    size_ += text.size();
+    return 0;
+  }
+
   int flushLocked() {
     const int error = writeLocked({buffer_.data(), size_});
     size_ = 0;
@@ -153,7 +157,8 @@ Writer& writer() { return gWriter; }
 
 }  // namespace
 
-void Print(std::string_view text) { writer().print(text); }
+void Print(std::string_view text) { writer().print({text}); }
+void PrintAll(std::initializer_list<std::string_view> texts) { writer().print(texts); }
 void PrintErr(std::string_view text) { writer().printErr(text); }
 void FlushStdout() { writer().flush(); }
 void JoinStderrToStdout() { writer().joinStderrToStdout(); }

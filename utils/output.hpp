@@ -8,6 +8,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,10 +19,32 @@ namespace utils {
 // that went away ends the process quietly, as a broken pipe does.
 void Print(std::string_view text);
 
-// Writes one line: the values in order, separated by single spaces, integers in
-// decimal and texts unchanged, then a newline. Println(3, ":", 7) writes "3 : 7\n".
+// Writes the texts one after another, as one call.
+void PrintAll(std::initializer_list<std::string_view> texts);
+
+// One line: the values in order, separated by single spaces, integers in decimal
+// and texts unchanged, then a newline. Line(3, ":", 7).text() is "3 : 7\n". Short
+// lines, such as a trace's step lines, are built in place.
+class Line {
+ public:
+  template <typename... Values>
+  explicit Line(const Values&... values);
+
+  std::string_view text() const {
+    return large_.empty() ? std::string_view(small_, size_) : large_;
+  }
+
+ private:
+  char small_[256];
+  std::size_t size_ = 0;
+  std::string large_;
+};
+
+// Writes Line(values...).
 template <typename... Values>
-void Println(const Values&... values);
+void Println(const Values&... values) {
+  Print(Line(values...).text());
+}
 
 // Flushes standard output, then writes `text` to standard error.
 void PrintErr(std::string_view text);
@@ -74,7 +97,7 @@ char* appendValue(char* out, const V& value) {
 template <typename... Values>
 std::size_t writeLine(char* out, const Values&... values) {
   char* end = out;
-  bool first = true;
+  [[maybe_unused]] bool first = true;  // unread for a line of no values
   ((end = first ? end : (*end = ' ', end + 1), first = false, end = appendValue(end, values)), ...);
   *end++ = '\n';
   return static_cast<std::size_t>(end - out);
@@ -83,16 +106,13 @@ std::size_t writeLine(char* out, const Values&... values) {
 }  // namespace detail
 
 template <typename... Values>
-void Println(const Values&... values) {
-  // Short lines, such as a trace's step lines, are built in place.
+Line::Line(const Values&... values) {
   const std::size_t most = (detail::maxLength(values) + ... + 0) + sizeof...(Values) + 1;
-  if (most <= 256) {
-    char line[256];
-    Print({line, detail::writeLine(line, values...)});
+  if (most <= sizeof small_) {
+    size_ = detail::writeLine(small_, values...);
   } else {
-    std::string line(most, '\0');
-    line.resize(detail::writeLine(line.data(), values...));
-    Print(line);
+    large_.resize(most);
+    large_.resize(detail::writeLine(large_.data(), values...));
   }
 }
 
