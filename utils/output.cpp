@@ -116,6 +116,7 @@ class Writer {
   // These return 0 or the errno of a failed write; after a failure standard output
   // is dropped, so the report of that failure cannot fail again.
   int appendLocked(std::string_view text) {
+    if (text.empty()) return 0;  // which may have no bytes to copy from at all
     int error = 0;
     if (size_ + text.size() > kBufferSize) error = flushLocked();
     if (error != 0) return error;
