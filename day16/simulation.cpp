@@ -25,7 +25,7 @@ std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBe
     // line: nothing is printed between the two.
     const utils::Line stepLine(i, ":", std::ssize(beams), ":", map.Energy());
     utils::PrintAll({i == 0 ? std::string_view() : map.Text(), stepLine.text()});
-    beams = moveBeams(G, std::move(beams), startBeams, firstVisits);
+    moveBeams(G, beams, startBeams, firstVisits);
     map.Mark(firstVisits);
     firstVisits.clear();
   }
@@ -33,7 +33,7 @@ std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBe
   return energy(G);
 }
 
-BeamList moveBeams(Rows G, BeamList beams, StartBeams& startBeams, std::vector<Cell>& firstVisits) {
+void moveBeams(Rows G, BeamList& beams, StartBeams& startBeams, std::vector<Cell>& firstVisits) {
   const std::int64_t R = std::ssize(G);
   const std::int64_t C = std::ssize(utils::At(G, 0));
   // Beams appended by splits lie beyond n and wait for the next step.
@@ -56,7 +56,6 @@ BeamList moveBeams(Rows G, BeamList beams, StartBeams& startBeams, std::vector<C
       beams = addBeam(startBeams, std::move(beams), split);
     }
   }
-  return beams;
 }
 
 std::int64_t energy(Rows G) {

@@ -26,11 +26,11 @@ using Rows = std::span<const std::span<Tile>>;
 // without rows is an index failure.
 std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBeams);
 
-// One step's moves: each beam present at the start energizes its tile, turns and
-// moves, or is marked when it is outside. Split beams start through `startBeams`
-// and are appended, to move first in the next step. Tiles energized for the first
-// time are appended to `firstVisits`.
-BeamList moveBeams(Rows G, BeamList beams, StartBeams& startBeams, std::vector<Cell>& firstVisits);
+// One step's moves, made in `beams`: each beam present at the start energizes its
+// tile, turns and moves, or is marked when it is outside. Split beams start
+// through `startBeams` and are appended, to move first in the next step. Tiles
+// energized for the first time are appended to `firstVisits`.
+void moveBeams(Rows G, BeamList& beams, StartBeams& startBeams, std::vector<Cell>& firstVisits);
 
 // The number of tiles of `G` that a beam has stood on. No rows is an index failure.
 std::int64_t energy(Rows G);

@@ -119,7 +119,8 @@ TEST(MoveBeams, FollowsTheTransitionTable) {
     const BeamList start = addBeam(startBeams, {}, beam(tc.dir, 1, 1));
     std::vector<Cell> firstVisits;
 
-    const BeamList after = moveBeams(grid->Matrix(), start, startBeams, firstVisits);
+    BeamList after = start;
+    moveBeams(grid->Matrix(), after, startBeams, firstVisits);
 
     BeamList expected{tc.moved};
     BeamList started{beam(tc.dir, 1, 1)};
@@ -139,7 +140,8 @@ TEST(MoveBeams, MarksBeamsOutsideAndKeepsThemUntilRemoval) {
   const BeamList start{beam(kEast, 0, 2), beam(kWest, 0, -1), beam(kNorth, -1, 0),
                        beam(kSouth, 1, 1), beam(kEast, 0, 1)};
   std::vector<Cell> firstVisits;
-  const BeamList after = moveBeams(grid->Matrix(), start, startBeams, firstVisits);
+  BeamList after = start;
+  moveBeams(grid->Matrix(), after, startBeams, firstVisits);
   EXPECT_EQ(after,
             (BeamList{beam(kEast, 0, 2, true), beam(kWest, 0, -1, true), beam(kNorth, -1, 0, true),
                       beam(kSouth, 1, 1, true), beam(kEast, 0, 2)}));
@@ -158,7 +160,7 @@ TEST(MoveBeams, SplitterSplitsOnlyOnce) {
   beams = addBeam(startBeams, std::move(beams), beam(kWest, 0, 0));
   std::vector<Cell> firstVisits;
 
-  beams = moveBeams(grid->Matrix(), std::move(beams), startBeams, firstVisits);
+  moveBeams(grid->Matrix(), beams, startBeams, firstVisits);
   // Two beams on one tile: one first visit.
   EXPECT_EQ(firstVisits.size(), 1u);
   // Both beams still turn north and stay in the list; only the first split starts.
@@ -167,7 +169,7 @@ TEST(MoveBeams, SplitterSplitsOnlyOnce) {
 
   beams.push_back(beam(kEast, 0, 0));
   firstVisits.clear();
-  beams = moveBeams(grid->Matrix(), std::move(beams), startBeams, firstVisits);
+  moveBeams(grid->Matrix(), beams, startBeams, firstVisits);
   EXPECT_TRUE(firstVisits.empty());
   EXPECT_EQ(beams, (BeamList{beam(kNorth, -1, 0, true), beam(kNorth, -1, 0, true),
                              beam(kSouth, 1, 0), beam(kNorth, -1, 0)}));
@@ -340,7 +342,7 @@ std::string plainTrace(std::string_view text) {
     beams = rmBeams(beams);
     out += std::to_string(i) + " : " + std::to_string(beams.size()) + " : " +
            std::to_string(energy(G)) + "\n";
-    beams = moveBeams(G, std::move(beams), startBeams, firstVisits);
+    moveBeams(G, beams, startBeams, firstVisits);
     out += grid->StringWithFormatter(energizedFormatter) + "\n";
   }
   return out + grid->StringWithFormatter(energizedFormatter) + "\n";
