@@ -5,10 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "utils/split.hpp"
+
 namespace day22 {
 
 // The pieces of `input` between "\n" characters, empty ones included, as views.
-std::vector<std::string_view> split_lines(std::string_view input);
+inline std::vector<std::string_view> split_lines(std::string_view input) {
+  return utils::SplitAt(input, "\n");
+}
 
 // The line's decimal integer taken bit for bit as unsigned, so "-1" gives 2^64 - 1;
 // anything else stops with the MustAtoi error.

@@ -5,5 +5,6 @@
 #include "utils/atoi.hpp"
 #include "utils/output.hpp"
 #include "utils/quote.hpp"
+#include "utils/split.hpp"
 #include "utils/stop.hpp"
 #include "utils/utf8.hpp"

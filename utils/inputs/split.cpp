@@ -1,3 +1,5 @@
+#include "utils/split.hpp"
+
 #include "utils/inputs/inputs.hpp"
 #include "utils/utf8.hpp"
 
@@ -13,14 +15,7 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sep)
     }
     return pieces;
   }
-  for (;;) {
-    const std::size_t at = text.find(sep);
-    if (at == std::string_view::npos) break;
-    pieces.push_back(text.substr(0, at));
-    text.remove_prefix(at + sep.size());
-  }
-  pieces.push_back(text);
-  return pieces;
+  return utils::SplitAt(text, sep);
 }
 
 }  // namespace inputs
