@@ -9,8 +9,8 @@
 namespace day16 {
 
 std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBeams) {
-  // Println's own newline after a rendering leaves an empty line below the grid.
-  utils::Println(grid.StringWithFormatter(layoutFormatter));
+  // The newline after a rendering leaves an empty line below the grid.
+  utils::PrintAll({grid.StringWithFormatter(layoutFormatter), "\n"});
   const Rows G = grid.Matrix();
   const std::int64_t R = std::ssize(G);
   const std::int64_t C = std::ssize(utils::At(G, 0));
