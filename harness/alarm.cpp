@@ -1,69 +1,75 @@
 #include "harness/alarm.hpp"
 
-#include <string>
-
+#include "harness/ending.hpp"
+#include "harness/report.hpp"
 #include "harness/trace.hpp"
-#include "utils/output.hpp"
 
 namespace harness {
 namespace {
 
-constexpr std::chrono::milliseconds kTraceWait{500};
+constexpr std::chrono::milliseconds kTraceWait{200};
 
-std::string threadTrace(std::string_view heading, pthread_t thread) {
-  const std::vector<void*> frames = CaptureThread(thread, kTraceWait);
-  if (frames.empty()) return std::string(heading) + ":\n (no answer)\n\n";
-  return std::string(heading) + ":\n" + FormatTrace(frames) + "\n";
+// The trace of `thread` under its heading.
+std::string threadTrace(std::string_view heading, std::string_view check, pthread_t thread) {
+  Pieces head;
+  TraceHeading(head, heading, check);
+  const Frames frames = CaptureThread(thread, kTraceWait);
+  if (frames.Empty()) return head.Text() + " (no answer)\n\n";
+  return head.Text() + FormatTrace(frames.View()) + "\n";
 }
 
 }  // namespace
 
-Alarm::Alarm(Duration limit, Session& session) : limit_(limit), session_(session) {
+Alarm::Alarm(Duration limit, const Session& session)
+    : limit_(limit), limitText_(FormatDuration(limit)), session_(session) {
   if (limit_ <= Duration::zero()) return;
   const auto now = std::chrono::steady_clock::now();
   // A limit past the clock's range (some 292 years) cannot be reached: wait for the
   // stop only, rather than let the deadline overflow into the past.
   const bool endless = limit_ > std::chrono::steady_clock::time_point::max() - now;
   const auto deadline = endless ? std::chrono::steady_clock::time_point::max() : now + limit_;
-  thread_ = std::thread([this, endless, deadline] {
-    std::unique_lock lock(mutex_);
-    if (endless) {
-      stopped_.wait(lock, [this] { return stopping_; });
-    } else if (!stopped_.wait_until(lock, deadline, [this] { return stopping_; })) {
-      fire();
-    }
-  });
+  thread_.emplace("the timeout alarm", kServiceStack, [this, deadline] { wait(deadline); });
 }
 
 Alarm::~Alarm() {
-  if (!thread_.joinable()) return;
+  if (!thread_) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   stopped_.notify_one();
-  thread_.join();
+  thread_->Join();
 }
 
-void Alarm::fire() {
-  std::string text = "test timed out after " + FormatDuration(limit_);
-  std::string traces;
-  session_.WithRunning([&](const std::optional<RunningCheck>& running) {
-    if (session_.program->features.timeoutListsRunning) {
-      text += "\nrunning tests:";
-      if (running) {
-        const auto elapsed = std::chrono::round<std::chrono::seconds>(
-            std::chrono::steady_clock::now() - running->start);
-        text += "\n\t" + std::string(running->name) + " (" + FormatDuration(elapsed) + ")";
-      }
+void Alarm::wait(std::chrono::steady_clock::time_point deadline) {
+  {
+    std::unique_lock lock(mutex_);
+    if (stopped_.wait_until(lock, deadline, [this] { return stopping_; })) return;
+  }
+  fire();
+}
+
+void Alarm::fire() noexcept {
+  const auto now = std::chrono::steady_clock::now();
+  std::optional<Ending> ending = Ending::Claim();
+  if (!ending) Ending::Await();
+  // From here nothing printed goes out, no line is written and no check starts.
+  ending->FreezeOutput(session_.out);
+  const RunningCheck* running = session_.Running();
+  std::optional<RunningFacts> facts;
+  if (running != nullptr) facts = RunningFacts{running->name, now - running->start};
+  ending->WriteOut({});
+
+  Pieces head;
+  TimeoutHead(head, limitText_, session_.program.features.timeoutListsRunning, facts);
+  ending->WriteErr(session_.err, head.View());
+  if (running != nullptr) {
+    if (const pthread_t thread = running->thread.load(); thread != pthread_t{}) {
+      ending->WriteTrace(session_.err, [&] { return threadTrace("check", running->name, thread); });
     }
-    if (running && running->thread) {
-      traces += threadTrace("check " + std::string(running->name), *running->thread);
-    }
-  });
-  traces += threadTrace("runner", session_.mainThread);
-  traces += "alarm:\n" + FormatTrace(CaptureHere());
-  utils::ExitProcess(2, "", "panic: " + text + "\n\n" + traces);
+  }
+  ending->WriteTrace(session_.err, [&] { return threadTrace("runner", {}, session_.mainThread); });
+  ending->Exit(ExitStatus::stop);
 }
 
 }  // namespace harness

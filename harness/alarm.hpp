@@ -4,31 +4,35 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <optional>
+#include <string>
 
 #include "harness/duration.hpp"
 #include "harness/session.hpp"
+#include "harness/thread.hpp"
 
 namespace harness {
 
 class Alarm {
  public:
   // Starts the timer when `limit` is above 0.
-  Alarm(Duration limit, Session& session);
+  Alarm(Duration limit, const Session& session);
   // Stops the timer.
   ~Alarm();
   Alarm(const Alarm&) = delete;
   Alarm& operator=(const Alarm&) = delete;
 
  private:
-  [[noreturn]] void fire();
+  void wait(std::chrono::steady_clock::time_point deadline);
+  [[noreturn]] void fire() noexcept;
 
   Duration limit_;
-  Session& session_;
+  const std::string limitText_;  // made now: the report must not allocate
+  const Session& session_;
   std::mutex mutex_;
   std::condition_variable stopped_;
   bool stopping_ = false;
-  std::thread thread_;
+  std::optional<Thread> thread_;
 };
 
 }  // namespace harness

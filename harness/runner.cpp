@@ -1,19 +1,24 @@
+#include <unistd.h>
+
 #include <chrono>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "harness/alarm.hpp"
+#include "harness/ending.hpp"
 #include "harness/fail_now.hpp"
 #include "harness/flags.hpp"
 #include "harness/harness.hpp"
 #include "harness/pattern.hpp"
+#include "harness/report.hpp"
 #include "harness/session.hpp"
+#include "harness/signals.hpp"
+#include "harness/stop_handler.hpp"
+#include "harness/thread.hpp"
 #include "harness/trace.hpp"
 #include "utils/output.hpp"
-#include "utils/quote.hpp"
 #include "utils/stop.hpp"
 
 namespace harness {
@@ -31,7 +36,8 @@ struct Selection {
 };
 
 // The selection, or the error line for the first pattern that does not compile.
-std::optional<Selection> select(const Settings& settings, std::string& error) {
+std::optional<Selection> select(const Settings& settings, std::string_view marker,
+                                std::string& error) {
   Selection selection;
   const std::pair<std::string_view, const std::string*> patterns[] = {
       {"-test.run", &settings.run}, {"-test.skip", &settings.skip}};
@@ -39,8 +45,7 @@ std::optional<Selection> select(const Settings& settings, std::string& error) {
     if (text->empty()) continue;
     Pattern::Compiled compiled = Pattern::Compile(*text);
     if (!compiled.pattern) {
-      error = "testing: invalid regexp for " + std::string(flag) + " " + utils::Quote(*text) +
-              ": " + compiled.error + "\n";
+      error = InvalidPattern(marker, flag, *text, compiled.error);
       return std::nullopt;
     }
     (flag == "-test.run" ? selection.run : selection.skip) = std::move(compiled.pattern);
@@ -57,6 +62,15 @@ void shuffle(std::vector<Check>& checks, std::int64_t seed) {
   }
 }
 
+// Writes one of the harness's own lines through at once, so that a reader sees each
+// event as it happens.
+void writeLine(const Session& session, const Pieces& line) { session.out.WriteNow(line.View()); }
+
+// The harness does nothing past the moment another path began to end the process.
+void stopIfEnding() {
+  if (Ending::Claimed()) Ending::Await();
+}
+
 class Runner {
  public:
   Runner(const Settings& settings, Session& session) : settings_(settings), session_(session) {}
@@ -65,28 +79,44 @@ class Runner {
 
   // Runs `check` on a thread of its own and writes its result line.
   void run(const Check& check) {
+    stopIfEnding();
     const bool verbose = settings_.verbosity != Verbosity::quiet;
-    if (verbose)
-      utils::Print(std::string(session_.marker) + "=== RUN   " + std::string(check.name) + "\n");
     T t(check.name, LogSettings{verbose, settings_.fullPath});
-    const auto start = std::chrono::steady_clock::now();
-    session_.Begin(t, start);
-    std::thread([&] {
-      session_.EnterCheckThread();
-      try {
-        check.function(t);
-      } catch (const FailNowSignal&) {
-        // The check ended itself; the result line says how.
-      }
-      session_.End();
-    }).join();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    RunningCheck running{.name = check.name, .t = &t, .start = {}};
+    Pieces start;
+    if (verbose) StartLine(start, session_.marker, check.name);
+    // The check is published with its start line, so that a timeout's report and
+    // standard output agree on what was running.
+    session_.out.WriteNow(start.View(), [&] {
+      running.start = std::chrono::steady_clock::now();
+      session_.SetRunning(&running);
+    });
+    stopIfEnding();
+    {
+      const Thread thread(check.name, kCheckStack, [&] {
+        running.thread.store(::pthread_self());
+        try {
+          check.function(t);
+        } catch (const FailNowSignal&) {
+          // The check ended itself; the result line says how.
+        }
+        running.thread.store(pthread_t{});
+        // An end in progress may be tracing this thread: it stays until the end.
+        stopIfEnding();
+      });
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - running.start;
+    Pieces result;
     if (t.Failed()) {
       anyFailed_ = true;
-      utils::Print(ResultLine(session_.marker, false, check.name, elapsed) + t.HeldOutput());
+      ResultLine(result, session_.marker, false, check.name, elapsed);
+      result << t.HeldOutput();
     } else if (verbose) {
-      utils::Print(ResultLine(session_.marker, true, check.name, elapsed));
+      ResultLine(result, session_.marker, true, check.name, elapsed);
     }
+    session_.out.WriteNow(result.View(), [&] { session_.SetRunning(nullptr); });
+    // An end in progress may still read `running`: it stays until the end.
+    stopIfEnding();
   }
 
  private:
@@ -95,18 +125,65 @@ class Runner {
   bool anyFailed_ = false;
 };
 
-int listChecks(std::span<const Check> tests, const std::string& pattern) {
+ExitStatus listChecks(std::span<const Check> tests, const std::string& pattern) {
   Pattern::Compiled compiled = Pattern::Compile(pattern);
   if (!compiled.pattern) {
-    utils::PrintErr("testing: invalid regexp in -test.list (" + utils::Quote(pattern) +
-                    "): " + compiled.error + "\n");
-    return 1;
+    utils::PrintErr(InvalidListPattern(pattern, compiled.error));
+    return ExitStatus::fail;
   }
   for (const Check& check : tests) {
-    if (compiled.pattern->Matches(check.name)) utils::Print(std::string(check.name) + "\n");
+    if (compiled.pattern->Matches(check.name)) utils::PrintAll({check.name, "\n"});
   }
   utils::FlushStdout();
-  return 0;
+  return ExitStatus::pass;
+}
+
+// The checks of the table that the passes run, the passes themselves, and the verdict.
+ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Session& session) {
+  std::string error;
+  // Compiled once for all passes, and an invalid pattern is an error even when no
+  // pass would run.
+  const std::optional<Selection> selection = select(settings, session.marker, error);
+  if (!selection) {
+    utils::PrintErr(error);
+    return ExitStatus::fail;
+  }
+
+  std::vector<Check> order(tests.begin(), tests.end());
+  if (settings.shuffle.mode != Shuffle::Mode::off) {
+    const std::int64_t seed = settings.shuffle.mode == Shuffle::Mode::seed
+                                  ? settings.shuffle.seed
+                                  : std::chrono::system_clock::now().time_since_epoch().count();
+    Pieces line;
+    ShuffleLine(line, session.marker, seed);
+    writeLine(session, line);
+    shuffle(order, seed);
+  }
+
+  Runner runner(settings, session);
+  bool ran = false;
+  {
+    const Alarm alarm(settings.timeout, session);
+    for (std::uint64_t pass = 0; pass < settings.count; ++pass) {
+      if (settings.failFast && runner.anyFailed()) break;
+      if (pass > 0 && !ran) break;  // nothing matched, and nothing will
+      for (const Check& check : order) {
+        if (!selection->Selects(check.name)) continue;
+        if (settings.failFast && runner.anyFailed()) continue;
+        ran = true;
+        runner.run(check);
+      }
+    }
+  }
+  if (!ran) {
+    Pieces warning;
+    NoTestsWarning(warning, session.marker);
+    utils::PrintErr(warning.Text());
+  }
+  Pieces verdict;
+  Verdict(verdict, session.marker, runner.anyFailed());
+  writeLine(session, verdict);
+  return runner.anyFailed() ? ExitStatus::fail : ExitStatus::pass;
 }
 
 }  // namespace
@@ -124,6 +201,7 @@ M MainStart(const Program& program, std::span<const Check> tests,
 
 int M::Run(int argc, const char* const* argv) {
   InstallStopHandler();
+  const BrokenPipesFail brokenPipesFail;
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const std::string_view programName = argc > 0 ? argv[0] : "check";
 
@@ -131,60 +209,32 @@ int M::Run(int argc, const char* const* argv) {
   switch (flags.kind) {
     case FlagOutcome::Kind::help:
       utils::PrintErr(Usage(programName, program_.features));
-      return 0;
+      return static_cast<int>(ExitStatus::pass);
     case FlagOutcome::Kind::error:
       utils::PrintErr(flags.message + "\n" + Usage(programName, program_.features));
-      return 2;
+      return static_cast<int>(ExitStatus::stop);
     case FlagOutcome::Kind::run:
       break;
   }
   const Settings& settings = flags.settings;
+  if (!settings.list.empty()) return static_cast<int>(listChecks(tests_, settings.list));
 
-  Session& session = CurrentSession();
-  session.program = &program_;
-  session.mainThread = ::pthread_self();
-  if (settings.verbosity == Verbosity::test2json) {
-    session.marker = kTest2JsonMarker;
-    utils::JoinStderrToStdout();
-  }
+  // The run's streams: standard error joins standard output in test2json mode.
+  const bool test2json = settings.verbosity == Verbosity::test2json;
+  utils::Stream out = utils::Stream::ForStdout(OnStdoutFailure);
+  utils::Stream separateErr(STDERR_FILENO, utils::Stream::Mode::writeThrough, 0, nullptr);
+  utils::Stream& err = test2json ? out : separateErr;
+  const utils::ScopedStreams streams(out, err);
 
-  if (!settings.list.empty()) return listChecks(tests_, settings.list);
-
-  std::vector<Check> order(tests_.begin(), tests_.end());
-  if (settings.shuffle.mode != Shuffle::Mode::off) {
-    const std::int64_t seed = settings.shuffle.mode == Shuffle::Mode::seed
-                                  ? settings.shuffle.seed
-                                  : std::chrono::system_clock::now().time_since_epoch().count();
-    utils::Print("-test.shuffle " + std::to_string(seed) + "\n");
-    shuffle(order, seed);
-  }
-
+  Session session(program_, test2json ? kTest2JsonMarker : "", out, err);
+  const ScopedSession registered(session);
   PrepareThreadCapture();
-  Runner runner(settings, session);
-  bool ran = false;
-  {
-    const Alarm alarm(settings.timeout, session);
-    for (std::uint64_t pass = 0; pass < settings.count; ++pass) {
-      if (settings.failFast && runner.anyFailed()) break;
-      if (pass > 0 && !ran) break;  // nothing matched, and nothing will
-      std::string error;
-      const std::optional<Selection> selection = select(settings, error);
-      if (!selection) {
-        utils::PrintErr(error);
-        return 1;
-      }
-      for (const Check& check : order) {
-        if (!selection->Selects(check.name)) continue;
-        if (settings.failFast && runner.anyFailed()) continue;
-        ran = true;
-        runner.run(check);
-      }
-    }
-  }
-  if (!ran) utils::PrintErr("testing: warning: no tests to run\n");
-  utils::Print(std::string(session.marker) + (runner.anyFailed() ? "FAIL\n" : "PASS\n"));
-  utils::FlushStdout();
-  return runner.anyFailed() ? 1 : 0;
+  const Signals signals(session);
+  const ExitStatus status = runPasses(tests_, settings, session);
+  out.Flush();
+  // The run's own end: from here no other path may end the process.
+  if (!Ending::Claim()) Ending::Await();
+  return static_cast<int>(status);
 }
 
 }  // namespace harness

@@ -1,40 +1,19 @@
 #include "harness/session.hpp"
 
-#include <cstdio>
-
 namespace harness {
+namespace {
 
-void Session::Begin(const T& t, std::chrono::steady_clock::time_point start) {
-  std::lock_guard lock(mutex_);
-  running_ = RunningCheck{t.Name(), &t, start, std::nullopt};
-}
+std::atomic<Session*> gSession{nullptr};
 
-void Session::EnterCheckThread() {
-  std::lock_guard lock(mutex_);
-  if (running_) running_->thread = ::pthread_self();
-}
+}  // namespace
 
-void Session::End() {
-  std::lock_guard lock(mutex_);
-  running_.reset();
-}
+Session::Session(const Program& program, std::string_view marker, utils::Stream& out,
+                 utils::Stream& err)
+    : program(program), marker(marker), mainThread(::pthread_self()), out(out), err(err) {}
 
-std::optional<RunningCheck> Session::Running() const {
-  std::lock_guard lock(mutex_);
-  return running_;
-}
+ScopedSession::ScopedSession(Session& session) { gSession.store(&session); }
+ScopedSession::~ScopedSession() { gSession.store(nullptr); }
 
-Session& CurrentSession() {
-  static Session session;
-  return session;
-}
-
-std::string ResultLine(std::string_view marker, bool passed, std::string_view name,
-                       Duration elapsed) {
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.2fs", std::chrono::duration<double>(elapsed).count());
-  return std::string(marker) + (passed ? "--- PASS: " : "--- FAIL: ") + std::string(name) + " (" +
-         seconds + ")\n";
-}
+Session* CurrentSession() { return gSession.load(); }
 
 }  // namespace harness

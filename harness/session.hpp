@@ -1,62 +1,62 @@
-// What the runner holds about the run in progress, for the two paths that end the
-// process from elsewhere: a stop on a check's thread and the timeout alarm.
+// The run in progress, as the paths that end the process from other threads see it:
+// facts fixed when the run starts, and the check that is running, published so that
+// they read it without a lock.
 #pragma once
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
-#include <mutex>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "harness/check.hpp"
-#include "harness/duration.hpp"
 #include "harness/program.hpp"
+#include "utils/stream.hpp"
 
 namespace harness {
 
+// One run of one check, kept by the runner until the check has ended.
 struct RunningCheck {
   std::string_view name;  // from the check table, which outlives the run
   const T* t = nullptr;   // to be read only on the check's own thread
   std::chrono::steady_clock::time_point start;
-  std::optional<pthread_t> thread;
+  // The check's thread from just before its function starts until it has returned;
+  // 0 outside that span.
+  std::atomic<pthread_t> thread{0};
 };
 
 class Session {
  public:
-  const Program* program = nullptr;
-  std::string_view marker;  // starts the runner's own lines: 0x16 in test2json mode
-  pthread_t mainThread{};
+  Session(const Program& program, std::string_view marker, utils::Stream& out,
+          utils::Stream& err);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
-  void Begin(const T& t, std::chrono::steady_clock::time_point start);
-  // Called on the check's thread: as it starts, and as the last thing it does.
-  void EnterCheckThread();
-  void End();
+  const Program& program;
+  const std::string_view marker;  // starts the harness's own lines: 0x16 in test2json mode
+  const pthread_t mainThread;     // the runner's
+  utils::Stream& out;
+  utils::Stream& err;  // `out` itself where standard error joins standard output
 
-  std::optional<RunningCheck> Running() const;
-
-  // Runs `f(running)` while the running check cannot end, so that its thread can be
-  // interrupted safely.
-  template <typename F>
-  void WithRunning(F&& f) const {
-    std::lock_guard lock(mutex_);
-    f(running_);
-  }
+  // Publishes `check` as the running one, or none.
+  void SetRunning(RunningCheck* check) { running_.store(check); }
+  RunningCheck* Running() const { return running_.load(); }
 
  private:
-  mutable std::mutex mutex_;
-  std::optional<RunningCheck> running_;
+  std::atomic<RunningCheck*> running_{nullptr};
 };
 
-// The run of this process.
-Session& CurrentSession();
+// Registers `session` as the run of this process while it lives, for the handlers
+// that end the process.
+class ScopedSession {
+ public:
+  explicit ScopedSession(Session& session);
+  ~ScopedSession();
+  ScopedSession(const ScopedSession&) = delete;
+  ScopedSession& operator=(const ScopedSession&) = delete;
+};
 
-// "--- PASS: name (0.01s)\n" or "--- FAIL: ...", after the session's marker.
-std::string ResultLine(std::string_view marker, bool passed, std::string_view name,
-                       Duration elapsed);
-
-// Makes a stop that escapes a check end the process with its report.
-void InstallStopHandler();
+// The registered run, or null outside one.
+Session* CurrentSession();
 
 }  // namespace harness

@@ -1,8 +1,16 @@
+#include "harness/stop_handler.hpp"
+
+#include <pthread.h>
+
 #include <chrono>
 #include <exception>
-#include <string>
+#include <optional>
+#include <string_view>
 
+#include "harness/ending.hpp"
+#include "harness/report.hpp"
 #include "harness/session.hpp"
+#include "harness/thread.hpp"
 #include "harness/trace.hpp"
 #include "utils/output.hpp"
 #include "utils/stop.hpp"
@@ -10,40 +18,53 @@
 namespace harness {
 namespace {
 
-struct Reported {
-  std::string text;
-  std::string trace;
+// What escaped, read in place: a stop brings the trace of where it was made; anything
+// else gets the trace of where it ended the thread, which no unwinding has left.
+struct Escaped {
+  std::string_view text;
+  Frames frames;
 };
 
-// What escaped: a stop brings the trace of where it was made; anything else gets
-// the trace of where it ended the program.
-Reported describe(std::exception_ptr escaped) {
-  if (!escaped) return {"terminate called without an exception", FormatTrace(CaptureHere())};
+Escaped describe() {
+  if (!std::current_exception()) return {"terminate called without an exception", CaptureHere()};
   try {
-    std::rethrow_exception(escaped);
+    throw;
   } catch (const utils::Stop& stop) {
-    return {std::string(stop.text()), FormatTrace(stop.frames())};
+    return {stop.text(), Frames(stop.frames())};
   } catch (const std::exception& e) {
-    return {e.what(), FormatTrace(CaptureHere())};
+    return {e.what(), CaptureHere()};
   } catch (...) {
-    return {"unknown exception", FormatTrace(CaptureHere())};
+    return {"unknown exception", CaptureHere()};
   }
 }
 
-[[noreturn]] void onStop() {
+[[noreturn]] void onStop() noexcept {
   const auto now = std::chrono::steady_clock::now();
-  const Reported stop = describe(std::current_exception());
-  Session& session = CurrentSession();
-  std::string out, err;
-  if (const std::optional<RunningCheck> running = session.Running()) {
-    const auto elapsed = now - running->start;
-    out = ResultLine(session.marker, false, running->name, elapsed) + running->t->HeldOutput();
-    err = "panic: " + stop.text + " [recovered]\n\tpanic: " + stop.text + "\n\n";
-  } else {
-    err = "panic: " + stop.text + "\n\n";
+  std::optional<Ending> ending = Ending::Claim();
+  if (!ending) Ending::Await();
+  const Escaped escaped = describe();
+
+  Session* const session = CurrentSession();
+  utils::Stream& out = session != nullptr ? session->out : utils::Stdout();
+  utils::Stream& err = session != nullptr ? session->err : utils::Stderr();
+  const RunningCheck* running = session != nullptr ? session->Running() : nullptr;
+  const bool inCheck = running != nullptr && running->thread.load() == ::pthread_self();
+
+  ending->FreezeOutput(out);
+  Pieces result;
+  if (inCheck) {
+    ResultLine(result, session->marker, false, running->name, now - running->start);
+    result << running->t->HeldOutput();
   }
-  err += stop.trace;
-  utils::ExitProcess(2, out, err);
+  ending->WriteOut(result.View());
+
+  Pieces head;
+  StopHead(head, escaped.text, inCheck);
+  // A failure elsewhere is the harness's own and says on which thread it happened.
+  if (!inCheck) TraceHeading(head, CurrentThreadPurpose());
+  ending->WriteErr(err, head.View());
+  ending->WriteTrace(err, [&] { return FormatTrace(escaped.frames.View()); });
+  ending->Exit(ExitStatus::stop);
 }
 
 }  // namespace

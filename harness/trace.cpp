@@ -12,7 +12,7 @@
 namespace harness {
 namespace {
 
-constexpr int kMaxFrames = 64;
+constexpr int kMaxFrames = static_cast<int>(Frames::kMax);
 
 // The one capture in progress: filled by the interrupted thread's signal handler,
 // which may only do async-signal-safe work, and read by the thread that asked.
@@ -58,12 +58,17 @@ std::string FormatTrace(std::span<void* const> frames) {
   return out;
 }
 
-std::vector<void*> CaptureHere() {
+Frames::Frames(std::span<void* const> addresses)
+    : count_(std::min(addresses.size(), kMax)) {
+  std::copy_n(addresses.begin(), count_, addresses_.begin());
+}
+
+Frames CaptureHere() {
   std::array<void*, kMaxFrames> frames{};
   const int depth = ::backtrace(frames.data(), kMaxFrames);
   // The first frame is this function's own.
-  return std::vector<void*>(frames.begin() + std::min(depth, 1),
-                            frames.begin() + std::max(depth, 0));
+  const std::span<void* const> all(frames.data(), static_cast<std::size_t>(std::max(depth, 0)));
+  return Frames(all.empty() ? all : all.subspan(1));
 }
 
 void PrepareThreadCapture() {
@@ -76,7 +81,7 @@ void PrepareThreadCapture() {
   ::sigaction(captureSignal(), &action, nullptr);
 }
 
-std::vector<void*> CaptureThread(pthread_t thread, std::chrono::milliseconds wait) {
+Frames CaptureThread(pthread_t thread, std::chrono::milliseconds wait) {
   std::lock_guard lock(gCaptureMutex);
   gCapture.depth.store(-1, std::memory_order_relaxed);
   gCapture.target.store(thread, std::memory_order_release);
@@ -102,8 +107,8 @@ std::vector<void*> CaptureThread(pthread_t thread, std::chrono::milliseconds wai
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // The first two frames are the signal handler and the kernel's return trampoline.
-  const int skipped = std::min(depth, 2);
-  return std::vector<void*>(gCapture.frames.begin() + skipped, gCapture.frames.begin() + depth);
+  const auto taken = std::span<void* const>(gCapture.frames.data(), static_cast<std::size_t>(depth));
+  return Frames(taken.subspan(std::min<std::size_t>(taken.size(), 2)));
 }
 
 }  // namespace harness

@@ -1,7 +1,7 @@
-// The process's one standard output stream, shared by the check runner and the
-// solvers. It behaves as unbuffered output: on a terminal every call reaches it at
-// once; otherwise bytes may wait in a buffer, which is flushed before anything is
-// written to standard error and before the process ends by any path.
+// Printing to the process's standard output and standard error, through the streams
+// that utils::Stdout and utils::Stderr name. On a terminal every call reaches standard
+// output at once; otherwise bytes may wait in the stream's buffer, which is written
+// out before anything goes to standard error and at every end of the process.
 #pragma once
 
 #include <algorithm>
@@ -13,10 +13,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "utils/stream.hpp"
+
 namespace utils {
 
-// Writes `text` to standard output as it is. A failed write is a stop; a reader
-// that went away ends the process quietly, as a broken pipe does.
+// Writes `text` to standard output as it is.
 void Print(std::string_view text);
 
 // Writes the texts one after another, as one call.
@@ -46,19 +47,11 @@ void Println(const Values&... values) {
   Print(Line(values...).text());
 }
 
-// Flushes standard output, then writes `text` to standard error.
+// Writes out what standard output holds, then writes `text` to standard error.
 void PrintErr(std::string_view text);
 
 // Writes out what standard output holds.
 void FlushStdout();
-
-// From now on, what would go to standard error goes to standard output instead.
-void JoinStderrToStdout();
-
-// Writes `out` to standard output and `err` to standard error, and ends the process
-// with `status` at once. Safe to call from any thread; the first caller wins and
-// any later one waits for the end.
-[[noreturn]] void ExitProcess(int status, std::string_view out, std::string_view err);
 
 namespace detail {
 

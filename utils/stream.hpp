@@ -1,0 +1,154 @@
+// An output stream with one owner at a time: a descriptor or a text, a buffer, and a
+// freeze for the end of the process.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace utils {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+class Stream {
+ public:
+  enum class Mode {
+    buffered,      // bytes wait until the buffer fills or is flushed
+    writeThrough,  // every write reaches the destination before it returns
+  };
+  // Told, with the stream no longer owned, the errno of a write that failed. After a
+  // failure the stream drops what it is given, so reporting the failure cannot fail.
+  using FailureHandler = void (*)(int error);
+
+  // A stream to descriptor `fd`, with a buffer of `capacity` bytes.
+  Stream(int fd, Mode mode, std::size_t capacity, FailureHandler onFailure);
+  // The stream that suits standard output: write-through on a terminal, otherwise
+  // buffered.
+  static Stream ForStdout(FailureHandler onFailure);
+  // A stream whose bytes are appended to `sink`, for tests and benchmarks.
+  explicit Stream(std::string& sink, Mode mode = Mode::writeThrough,
+                  std::size_t capacity = 64 * 1024);
+  // Flushes what is left, unless the stream is frozen.
+  ~Stream();
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  class Owner;
+
+  // Waits until the stream is free and owns it.
+  Owner Own();
+
+  // Appends `texts` as one write: in buffered mode they may wait in the buffer.
+  void Write(std::span<const std::string_view> texts);
+  // Writes out what the buffer holds and then `texts`.
+  void WriteNow(std::span<const std::string_view> texts);
+  // The same, with `whileOwned()` called first while the stream is owned, so that to
+  // anyone who owns the stream what it does and the write are one step.
+  template <typename F>
+  void WriteNow(std::span<const std::string_view> texts, F&& whileOwned);
+  void Flush();
+
+  // From now on the stream drops what it is given, except from the owner that
+  // FreezeAndOwnUntil returns: for an end of the process that has begun. Then, once
+  // the stream is free (but not after `deadline`), owns it to write what it holds.
+  std::optional<Owner> FreezeAndOwnUntil(Deadline deadline);
+  bool Frozen() const { return frozen_.load(std::memory_order_acquire); }
+
+  // The descriptor, or -1 for a text sink.
+  int Descriptor() const;
+
+ private:
+  struct Sink {
+    std::variant<int, std::string*> target;
+    bool regularFile = false;
+  };
+
+  bool tryLock() noexcept { return !locked_.test_and_set(std::memory_order_acquire); }
+  void unlock() noexcept { locked_.clear(std::memory_order_release); }
+  void fail(int error) const;
+
+  Sink sink_;
+  Mode mode_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+  bool broken_ = false;
+  FailureHandler onFailure_;
+  std::atomic_flag locked_;
+  std::atomic<bool> frozen_{false};
+};
+
+// Sole use of a stream while it lives. Each call returns 0 or the errno of a write
+// that failed; the forms with a deadline give up, with ETIMEDOUT, when a write
+// cannot go through by then, which only an end of the process wants.
+class Stream::Owner {
+ public:
+  Owner(Owner&& other) noexcept
+      : stream_(std::exchange(other.stream_, nullptr)), final_(other.final_) {}
+  Owner& operator=(Owner&&) = delete;
+  ~Owner() {
+    if (stream_ != nullptr) stream_->unlock();
+  }
+
+  int Write(std::span<const std::string_view> texts);
+  int WriteNow(std::span<const std::string_view> texts);
+  int Flush();
+  int WriteNowUntil(std::span<const std::string_view> texts, Deadline deadline);
+
+ private:
+  friend class Stream;
+  Owner(Stream& stream, bool final) : stream_(&stream), final_(final) {}
+  bool dropping() const { return stream_->broken_ || (stream_->Frozen() && !final_); }
+  int append(std::string_view text, std::optional<Deadline> deadline);
+  int flush(std::optional<Deadline> deadline);
+  int send(std::string_view bytes, std::optional<Deadline> deadline);
+
+  Stream* stream_;
+  bool final_ = false;
+};
+
+template <typename F>
+void Stream::WriteNow(std::span<const std::string_view> texts, F&& whileOwned) {
+  int error = 0;
+  {
+    Owner owner = Own();
+    whileOwned();
+    error = owner.WriteNow(texts);
+  }
+  if (error != 0) fail(error);
+}
+
+// The stream of standard output that a process starts with: write-through on a
+// terminal, otherwise buffered. A reader that went away ends the process by SIGPIPE,
+// as a broken pipe ends a program; any other failed write is a stop.
+Stream& ProcessStdout();
+// Standard error: written through, and a failed write is ignored.
+Stream& ProcessStderr();
+
+// The streams that Print and PrintErr use: the process's own, or those that a
+// ScopedStreams names while it lives.
+Stream& Stdout();
+Stream& Stderr();
+
+// Sends Print and PrintErr to `out` and `err` (which may be the same stream) while it
+// lives. Made and ended while no other thread prints.
+class ScopedStreams {
+ public:
+  ScopedStreams(Stream& out, Stream& err);
+  ~ScopedStreams();
+  ScopedStreams(const ScopedStreams&) = delete;
+  ScopedStreams& operator=(const ScopedStreams&) = delete;
+
+ private:
+  Stream* previousOut_;
+  Stream* previousErr_;
+};
+
+}  // namespace utils
