@@ -22,8 +22,6 @@ const std::string kFixture = FIXTURE_CHECK;
 const std::string kDay22 = DAY22_CHECK;
 const std::string kDay16 = DAY16_CHECK;
 
-constexpr int kBrokenPipe = 128 + SIGPIPE;
-
 // The lines of `err` that open a report: those that begin with "panic: ".
 std::vector<std::string> reportHeaders(std::string_view err) {
   std::vector<std::string> headers;
@@ -60,11 +58,12 @@ struct ClosedPipe {
   Run run;
   std::size_t readLines;
   bool sigpipeIgnored;
+  bool mayFinishFirst;  // its few bytes may all reach the pipe before the reader goes
 };
 
 class ReaderGoesAway : public testing::TestWithParam<ClosedPipe> {};
 
-TEST_P(ReaderGoesAway, ProgramEndsQuietly) {
+TEST_P(ReaderGoesAway, ProgramIsKilledBySigpipe) {
   const ClosedPipe& c = GetParam();
   SCOPED_TRACE(describe(c.run));
   Faults faults;
@@ -74,15 +73,20 @@ TEST_P(ReaderGoesAway, ProgramEndsQuietly) {
   EXPECT_FALSE(r.killed) << "did not end after its reader went away";
   EXPECT_EQ(countLines(r.out), c.readLines);
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.status == kBrokenPipe || r.status == 0) << "status " << r.status;
+  if (c.mayFinishFirst && r.signal == 0) {
+    EXPECT_EQ(r.status, 0);
+  } else {
+    EXPECT_EQ(r.signal, SIGPIPE) << "status " << r.status;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ReaderGoesAway,
-    testing::Values(ClosedPipe{{kDay16, {}}, 1, false}, ClosedPipe{{kDay16, {}}, 1, true},
-                    ClosedPipe{{kDay16, {"-test.v", "-test.run=Part2"}}, 3, false},
-                    ClosedPipe{{kDay22, {"-test.v"}}, 0, false},
-                    ClosedPipe{{kDay22, {"-test.v"}}, 0, true}));
+    testing::Values(ClosedPipe{{kDay16, {}}, 1, false, false},
+                    ClosedPipe{{kDay16, {}}, 1, true, false},
+                    ClosedPipe{{kDay16, {"-test.v", "-test.run=Part2"}}, 3, false, false},
+                    ClosedPipe{{kDay22, {"-test.v"}}, 0, false, true},
+                    ClosedPipe{{kDay22, {"-test.v"}}, 0, true, true}));
 
 // --- standard output cannot be written ---
 
@@ -170,7 +174,7 @@ TEST(TimeoutRaces, StopAsTheAlarmFiresGivesOneReport) {
         const std::vector<std::string> headers = reportHeaders(r.err);
         ASSERT_EQ(headers.size(), 1u) << r.err;
         if (headers[0] == stopHeader) {
-          EXPECT_EQ(MaskDurations(r.out), "--- FAIL: TestLateBadNumber (X.XXs)\n");
+          EXPECT_EQ(MaskDurations(r.out), "--- FAIL: TestLateBadNumber (0.XXs)\n");
         } else {
           EXPECT_EQ(headers[0], timeoutHeader(limit(i))) << r.err;
           EXPECT_EQ(r.out, "");
@@ -202,8 +206,8 @@ TEST_P(OddFlagValues, GiveTheirDefinedOutcome) {
   EXPECT_EQ(r.status, c.status);
 }
 
-const std::string kRun1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (X.XXs)\n";
-const std::string kRun2 = "=== RUN   TestPart2\n--- PASS: TestPart2 (X.XXs)\n";
+const std::string kRun1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (0.XXs)\n";
+const std::string kRun2 = "=== RUN   TestPart2\n--- PASS: TestPart2 (0.XXs)\n";
 const std::string kMaxCount = "-test.count=18446744073709551615";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,13 @@
 // A check program with checks that take every path the real ones never take: a
-// mismatch, a stop, a hang, output, a diff of texts.
+// mismatch, a stop, a hang, output, a diff of texts, and the ends of a run under
+// faults.
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +16,9 @@
 #include "utils/utils.hpp"
 
 namespace {
+
+// Set by a check to make every later allocation through operator new fail.
+std::atomic<bool> gAllocationsFail{false};
 
 void TestPass(harness::T& t) {
   utils::Println("output", 1, "of", std::int64_t{-2});
@@ -51,6 +60,35 @@ void TestLateBadNumber(harness::T&) {
   (void)utils::MustAtoi("late");
 }
 
+// Prints, waits until an end of the process has frozen standard output, prints again
+// and returns, as a check that outlives the alarm's firing would.
+void TestOutlivesTheAlarm(harness::T&) {
+  utils::Println("before the alarm");
+  while (!utils::Stdout().Frozen()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 1000; ++i) utils::Println("after the alarm");
+}
+
+// Prints lines that wait in the buffer of a piped standard output, says "ready" on
+// standard error past the streams, and hangs, so that a signal finds them waiting.
+void TestPrintsThenHangs(harness::T&) {
+  for (std::int64_t i = 0; i < 1000; ++i) utils::Println("line", i);
+  (void)::write(STDERR_FILENO, "ready\n", 6);
+  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// A stop whose report finds no memory to allocate.
+void TestStopWithoutMemory(harness::T&) {
+  utils::StopValue value = std::string("out of memory on purpose");
+  gAllocationsFail = true;
+  utils::Panic(std::move(value));
+}
+
+// A hang that the alarm reports while no memory can be allocated.
+void TestHangWithoutMemory(harness::T&) {
+  gAllocationsFail = true;
+  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
     .features = {.skipFlag = true,
@@ -61,13 +99,32 @@ constexpr harness::Program kProgram{
 };
 
 constexpr harness::Check tests[] = {
-    {"TestPass", TestPass},           {"TestMismatch", TestMismatch},
-    {"TestTexts", TestTexts},         {"TestLists", TestLists},
-    {"TestStop", TestStop},           {"TestHang", TestHang},
-    {"TestLoopPrint", TestLoopPrint}, {"TestLateBadNumber", TestLateBadNumber},
+    {"TestPass", TestPass},
+    {"TestMismatch", TestMismatch},
+    {"TestTexts", TestTexts},
+    {"TestLists", TestLists},
+    {"TestStop", TestStop},
+    {"TestHang", TestHang},
+    {"TestLoopPrint", TestLoopPrint},
+    {"TestLateBadNumber", TestLateBadNumber},
+    {"TestOutlivesTheAlarm", TestOutlivesTheAlarm},
+    {"TestPrintsThenHangs", TestPrintsThenHangs},
+    {"TestStopWithoutMemory", TestStopWithoutMemory},
+    {"TestHangWithoutMemory", TestHangWithoutMemory},
 };
 
 }  // namespace
+
+// The replacement pairs malloc with free, which GCC takes for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (!gAllocationsFail.load(std::memory_order_relaxed)) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   harness::M m = harness::MainStart(kProgram, tests, {}, {}, {});

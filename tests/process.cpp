@@ -8,30 +8,65 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 extern char** environ;
 
 namespace testproc {
+namespace {
 
-FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
-                       const Faults& faults) {
-  const bool toFile = !faults.stdoutFile.empty();
-  int outPipe[2] = {-1, -1}, errPipe[2];
-  if ((!toFile && ::pipe2(outPipe, O_CLOEXEC) != 0) || ::pipe2(errPipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
+using Clock = std::chrono::steady_clock;
+
+struct Pipe {
+  int read = -1, write = -1;
+};
+
+Pipe makePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  return {fds[0], fds[1]};
+}
+
+// The argument list of the child: the program itself, or /bin/sh running the setup
+// commands and then the program with its arguments.
+std::vector<std::string> commandLine(const std::string& path, const std::vector<std::string>& args,
+                                     const Faults& faults) {
+  std::vector<std::string> argv;
+  if (!faults.shellSetup.empty()) {
+    argv = {"/bin/sh", "-c", faults.shellSetup + "; exec \"$0\" \"$@\""};
   }
+  argv.push_back(path);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+std::vector<std::string> environment(const Faults& faults) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  env.insert(env.end(), faults.env.begin(), faults.env.end());
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (auto& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const Faults& faults,
+            const Pipe& out, const Pipe& err) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (toFile) {
+  if (!faults.stdoutFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, faults.stdoutFile.c_str(), O_WRONLY, 0);
   } else {
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out.write, 1);
   }
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, faults.stderrJoinsStdout ? out.write : err.write, 2);
   // An ignored signal stays ignored in the new program, a defaulted one is reset.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -47,51 +82,102 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
     posix_spawnattr_setsigdefault(&attributes, &pipeOnly);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   }
-
-  std::vector<std::string> argv{path};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, cargv.data(), environ);
+  const std::string program = argv.front();
+  std::vector<char*> cargv = pointers(argv), cenv = pointers(env);
+  const int rc =
+      ::posix_spawn(&pid, program.c_str(), &actions, &attributes, cargv.data(), cenv.data());
   if (faults.sigpipeIgnored) ::sigaction(SIGPIPE, &previous, nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (!toFile) ::close(outPipe[1]);
-  ::close(errPipe[1]);
-  if (rc != 0) throw std::runtime_error("cannot start " + path);
+  if (rc != 0) throw std::runtime_error("cannot start " + program);
+  return pid;
+}
+
+// Keeps at most `readLines` lines of `got`, counting in `lines`.
+std::string_view keepLines(std::string_view got, std::size_t readLines, std::size_t& lines) {
+  std::size_t end = 0;
+  while (lines < readLines && end < got.size()) {
+    const std::size_t newline = got.find('\n', end);
+    if (newline == std::string_view::npos) {
+      end = got.size();
+    } else {
+      end = newline + 1;
+      ++lines;
+    }
+  }
+  return got.substr(0, end);
+}
+
+}  // namespace
+
+FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
+                       const Faults& faults) {
+  const bool toFile = !faults.stdoutFile.empty();
+  const Pipe out = toFile ? Pipe{} : makePipe(), err = makePipe();
+  if (faults.stdoutNonBlocking && !toFile) {
+    ::fcntl(out.write, F_SETFL, ::fcntl(out.write, F_GETFL) | O_NONBLOCK);
+  }
+  const auto started = Clock::now();
+  const pid_t pid = spawn(commandLine(path, args, faults), environment(faults), faults, out, err);
+  if (!toFile) ::close(out.write);
+  ::close(err.write);
 
   FaultyResult result;
-  const auto deadline = std::chrono::steady_clock::now() + faults.limit;
-  std::array<pollfd, 2> fds{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPipe[0], POLLIN, 0}};
+  const auto deadline = started + faults.limit;
+  std::array<pollfd, 2> fds{pollfd{out.read, POLLIN, 0}, pollfd{err.read, POLLIN, 0}};
   std::array<std::string*, 2> sinks{&result.out, &result.err};
   int open = toFile ? 1 : 2;
-  std::size_t lines = 0;
+  std::size_t lines = 0, signalsSent = 0;
+  bool exited = false;
+  int status = 0;
   const auto closeStream = [&](std::size_t i) {
     ::close(fds[i].fd);
     fds[i].fd = -1;
     --open;
   };
   if (!toFile && faults.readLines == 0) closeStream(0);
+  if (faults.stderrClosed) closeStream(1);
   char buf[65536];
   while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 && !result.killed) {
+    const auto now = Clock::now();
+    if (faults.closeStdoutAfter.count() > 0 && fds[0].fd >= 0 &&
+        now - started >= faults.closeStdoutAfter) {
+      closeStream(0);
+    }
+    if (now >= deadline && !result.killed) {
       ::kill(pid, SIGKILL);
       result.killed = true;
     }
-    const int timeout = result.killed ? -1 : static_cast<int>(left.count()) + 1;
+    // A stalled reader takes nothing from standard output until the program has
+    // ended, which is polled for.
+    const bool stalled = faults.stallStdout && !exited;
+    fds[0].events = stalled ? 0 : POLLIN;
+    int timeout = result.killed ? -1
+                                : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       deadline - now)
+                                                       .count()) +
+                                      1;
+    const bool watching = stalled || faults.readBytesPerSecond > 0 ||
+                          faults.closeStdoutAfter.count() > 0 || faults.signalAfter.count() > 0;
+    if (watching) timeout = std::min(timeout < 0 ? 10 : timeout, 10);
     const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error("poll failed");
     }
+    if (faults.stallStdout && !exited && ::waitpid(pid, &status, WNOHANG) == pid) {
+      exited = true;
+      result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    }
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (i == 0 && stalled) continue;
+      std::size_t want = sizeof buf;
+      if (i == 0 && faults.readBytesPerSecond > 0) {
+        want = std::max<std::size_t>(1, faults.readBytesPerSecond / 100);  // every 10 ms
+      }
+      const ssize_t n = ::read(fds[i].fd, buf, want);
       if (n <= 0) {
         closeStream(i);
         continue;
@@ -99,26 +185,35 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
       std::string_view got(buf, static_cast<std::size_t>(n));
       if (i == 0 && faults.readLines != Faults{}.readLines) {
         // Keep exactly the lines asked for, then go away as `head -n` does.
-        std::size_t end = 0;
-        while (lines < faults.readLines && end < got.size()) {
-          const std::size_t newline = got.find('\n', end);
-          if (newline == std::string_view::npos) {
-            end = got.size();
-          } else {
-            end = newline + 1;
-            ++lines;
-          }
-        }
-        got = got.substr(0, end);
+        got = keepLines(got, faults.readLines, lines);
         if (lines >= faults.readLines) closeStream(i);
       }
       sinks[i]->append(got);
+      if (i == 0 && faults.readBytesPerSecond > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    const bool signalDue =
+        faults.signalAfter.count() > 0
+            ? Clock::now() - started >= faults.signalAfter
+            : result.out.find(faults.signalWhen) != std::string::npos ||
+                  result.err.find(faults.signalWhen) != std::string::npos;
+    if (!faults.signals.empty() && signalsSent == 0 && signalDue) {
+      for (const int signal : faults.signals) ::kill(pid, signal);
+      signalsSent = faults.signals.size();
     }
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (!exited) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
   }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+    result.status = 128 + result.signal;
+  } else {
+    result.status = WEXITSTATUS(status);
+  }
   return result;
 }
 
@@ -132,22 +227,17 @@ std::string MaskDurations(std::string text) {
   const auto digit = [&](std::size_t k) {
     return k < text.size() && text[k] >= '0' && text[k] <= '9';
   };
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '(') {
-      std::size_t k = i + 1;
-      while (digit(k)) ++k;
-      if (k > i + 1 && k + 4 < text.size() && text[k] == '.' && digit(k + 1) && digit(k + 2) &&
-          text[k + 3] == 's' && text[k + 4] == ')') {
-        out += "(X.XXs)";
-        i = k + 5;
-        continue;
-      }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '(') continue;
+    std::size_t k = i + 1;
+    while (digit(k)) ++k;
+    if (k > i + 1 && k + 4 < text.size() && text[k] == '.' && digit(k + 1) && digit(k + 2) &&
+        text[k + 3] == 's' && text[k + 4] == ')') {
+      text[k + 1] = 'X';
+      text[k + 2] = 'X';
     }
-    out += text[i++];
   }
-  return out;
+  return text;
 }
 
 }  // namespace testproc

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@ struct Result {
   std::string out;  // everything written to standard output
   std::string err;  // everything written to standard error
   int status = -1;  // the exit status, or 128 + the signal that ended it
+  int signal = 0;   // the signal that ended the program, or 0 when it exited
 };
 
 // Runs `path` with `args` (argv[0] is `path`), standard input empty, and waits
@@ -24,19 +26,36 @@ struct Faults {
   std::string stdoutFile;  // when set, standard output is this file (such as /dev/full)
   // Standard output is read up to this many lines, then its reading end is closed.
   std::size_t readLines = std::numeric_limits<std::size_t>::max();
+  bool stallStdout = false;             // standard output is not read until the program ended
+  // When set, the reading end of standard output is closed this long after the start
+  // (a stalled reader that then goes away).
+  std::chrono::milliseconds closeStdoutAfter{0};
+  std::size_t readBytesPerSecond = 0;   // when set, standard output is read this slowly
+  bool stdoutNonBlocking = false;       // the program's standard output is non-blocking
+  bool stderrJoinsStdout = false;       // as 2>&1: both go to one pipe, read into `out`
+  bool stderrClosed = false;            // the reading end of standard error is closed at once
   bool sigpipeIgnored = false;  // the program starts with SIGPIPE ignored, not defaulted
+  // Once standard output or standard error holds `signalWhen`, or `signalAfter` after
+  // the start, these signals are sent, one right after another.
+  std::string signalWhen;
+  std::chrono::milliseconds signalAfter{0};
+  std::vector<int> signals;
+  std::string shellSetup;         // when set, run by /bin/sh after these commands (ulimit ...)
+  std::vector<std::string> env;   // NAME=value entries added to the environment
   std::chrono::milliseconds limit{60'000};  // the program is killed after running this long
 };
 
 struct FaultyResult : Result {
   bool killed = false;  // the limit ran out and the program was killed
+  std::chrono::milliseconds elapsed{0};  // from start until the program ended
 };
 
 // Runs `path` with `args` under `faults`.
 FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
                        const Faults& faults);
 
-// `text` with every check duration such as "(0.01s)" written as "(X.XXs)".
+// `text` with the hundredths of every check duration such as "(0.01s)" written as
+// "(0.XXs)"; the seconds before the point stay, since they do not vary in a short check.
 std::string MaskDurations(std::string text);
 
 }  // namespace testproc

@@ -50,7 +50,7 @@ TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
   const auto r = RunProgram(kFixture, {"-test.run", "Pass|Mismatch"});
   EXPECT_EQ(MaskDurations(r.out),
             "output 1 of -2\nbefore the mismatch\n"
-            "--- FAIL: TestMismatch (X.XXs)\n" +
+            "--- FAIL: TestMismatch (0.XXs)\n" +
                 integerReport(mismatchLine(), "TestMismatch", "46", "51") + "FAIL\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
@@ -60,7 +60,7 @@ TEST(FixtureProgram, VerboseWritesTheReportBetweenStartAndResult) {
   const auto r = RunProgram(kFixture, {"-test.v", "-test.run=Mismatch"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
                                       integerReport(mismatchLine(), "TestMismatch", "46", "51") +
-                                      "--- FAIL: TestMismatch (X.XXs)\nFAIL\n");
+                                      "--- FAIL: TestMismatch (0.XXs)\nFAIL\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -69,7 +69,7 @@ TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
       kFixture, {"-test.failfast", "-test.v", "-test.count=2", "-test.run=Mismatch|Lists"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
                                       integerReport(mismatchLine(), "TestMismatch", "46", "51") +
-                                      "--- FAIL: TestMismatch (X.XXs)\nFAIL\n");
+                                      "--- FAIL: TestMismatch (0.XXs)\nFAIL\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -99,7 +99,7 @@ TEST(FixtureProgram, TextsGetADiffSection) {
 
 TEST(FixtureProgram, StopEndsTheProcessWithItsReport) {
   const auto r = RunProgram(kFixture, {"-test.run=Pass|Stop|Hang"});
-  EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the stop\n--- FAIL: TestStop (X.XXs)\n");
+  EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the stop\n--- FAIL: TestStop (0.XXs)\n");
   const std::string text = R"(ParseInt: parsing "12x": invalid syntax)";
   EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2),
             "panic: " + text + " [recovered]\n\tpanic: " + text + "\n\n");
@@ -121,10 +121,21 @@ TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
   const auto r = RunProgram(kFixture, {"-test.v=test2json", "-test.run=Pass|Stop"});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(MaskDurations(r.out.substr(0, r.out.find("panic: "))),
-            "\x16=== RUN   TestPass\noutput 1 of -2\n\x16--- PASS: TestPass (X.XXs)\n"
-            "\x16=== RUN   TestStop\nbefore the stop\n\x16--- FAIL: TestStop (X.XXs)\n");
+            "\x16=== RUN   TestPass\noutput 1 of -2\n\x16--- PASS: TestPass (0.XXs)\n"
+            "\x16=== RUN   TestStop\nbefore the stop\n\x16--- FAIL: TestStop (0.XXs)\n");
   EXPECT_NE(r.out.find("panic: ParseInt"), std::string::npos);
   EXPECT_EQ(r.status, 2);
+}
+
+// The names of the start lines of `out`, in order.
+std::vector<std::string> started(std::string_view out) {
+  std::vector<std::string> names;
+  for (std::size_t at = out.find("=== RUN   "); at != std::string_view::npos;
+       at = out.find("=== RUN   ", at + 1)) {
+    const std::size_t name = at + 10;
+    names.emplace_back(out.substr(name, out.find('\n', name) - name));
+  }
+  return names;
 }
 
 TEST(FixtureProgram, SameShuffleSeedSameOrder) {
@@ -133,9 +144,69 @@ TEST(FixtureProgram, SameShuffleSeedSameOrder) {
   const auto first = RunProgram(kFixture, args), second = RunProgram(kFixture, args);
   EXPECT_EQ(first.out.substr(0, 21), "-test.shuffle 12345\n=");
   EXPECT_EQ(MaskDurations(first.out), MaskDurations(second.out));
-  for (const char* name : {"TestPass", "TestMismatch", "TestTexts", "TestLists"}) {
-    EXPECT_NE(first.out.find(std::string("=== RUN   ") + name + "\n"), std::string::npos) << name;
+  // This seed is known to reorder these four checks.
+  EXPECT_EQ(started(first.out),
+            (std::vector<std::string>{"TestLists", "TestPass", "TestTexts", "TestMismatch"}));
+}
+
+TEST(FixtureProgram, QuickCheckTakesNoTime) {
+  const auto r = RunProgram(kFixture, {"-test.v", "-test.run=^TestPass$"});
+  EXPECT_EQ(r.out, "=== RUN   TestPass\noutput 1 of -2\n--- PASS: TestPass (0.00s)\nPASS\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(FixtureProgram, TimeoutRoundsTheRunningTimeToTheNearestSecond) {
+  const auto r = RunProgram(kFixture, {"-test.run=^TestHang$", "-test.timeout=700ms"});
+  EXPECT_TRUE(
+      r.err.starts_with("panic: test timed out after 700ms\nrunning tests:\n\tTestHang (1s)\n\n"))
+      << r.err.substr(0, 200);
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(FixtureProgram, FailFastEndsEvenEndlessPasses) {
+  const auto r = testproc::RunFaulty(
+      kFixture, {"-test.failfast", "-test.count=18446744073709551615", "-test.run=Mismatch"},
+      [] {
+        testproc::Faults faults;
+        faults.limit = std::chrono::seconds(20);
+        return faults;
+      }());
+  EXPECT_FALSE(r.killed) << "the passes went on";
+  EXPECT_EQ(MaskDurations(r.out), "before the mismatch\n--- FAIL: TestMismatch (0.XXs)\n" +
+                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
+                                      "FAIL\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(FixtureProgram, Test2jsonFramesEveryHarnessLine) {
+  // Standard error joins standard output, so the order of warning and verdict shows.
+  const auto r =
+      RunProgram(kFixture, {"-test.v=test2json", "-test.run=Nothing", "-test.shuffle=5"});
+  EXPECT_EQ(r.out,
+            "\x16-test.shuffle 5\n\x16testing: warning: no tests to run\n\x16PASS\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  const auto invalid = RunProgram(kFixture, {"-test.v=test2json", "-test.run=("});
+  EXPECT_EQ(invalid.out, "\x16testing: invalid regexp for -test.run \"(\": missing ): (\n");
+  EXPECT_EQ(invalid.status, 1);
+}
+
+TEST(Day22Program, TimeoutListsTheRunningCheck) {
+  // The alarm may come between two checks, when none is running; over a few runs it
+  // comes during one.
+  bool listed = false;
+  for (int run = 0; run < 20 && !listed; ++run) {
+    const auto r = RunProgram(kDay22, {"-test.timeout=100ms", "-test.count=1000000"});
+    ASSERT_EQ(r.status, 2);
+    const std::string text = "panic: test timed out after 100ms\nrunning tests:";
+    ASSERT_TRUE(r.err.starts_with(text)) << r.err.substr(0, 200);
+    const std::string_view rest = std::string_view(r.err).substr(text.size());
+    listed = rest.starts_with("\n\tTestPart1 (0s)\n\n") || rest.starts_with("\n\tTestPart2 (0s)\n\n");
+    if (!listed) {
+      EXPECT_TRUE(rest.starts_with("\n\n")) << r.err.substr(0, 200);
+    }
   }
+  EXPECT_TRUE(listed);
 }
 
 TEST(Day22Program, PassesQuietly) {
@@ -161,8 +232,8 @@ TEST_P(Day22Selects, RunsWhatTheFlagsSelect) {
   EXPECT_EQ(r.status, GetParam().status);
 }
 
-const std::string kRun1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (X.XXs)\n";
-const std::string kRun2 = "=== RUN   TestPart2\n--- PASS: TestPart2 (X.XXs)\n";
+const std::string kRun1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (0.XXs)\n";
+const std::string kRun2 = "=== RUN   TestPart2\n--- PASS: TestPart2 (0.XXs)\n";
 const std::string kNoTests = "testing: warning: no tests to run\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,7 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "testing: invalid regexp for -test.skip \"[z-a]\": invalid character class "
                   "range: z-a\n",
                   1},
-        Selection{{"-test.count=0", "-test.run=("}, "PASS\n", kNoTests, 0}));
+        Selection{{"-test.count=0", "-test.run=("},
+                  "",
+                  "testing: invalid regexp for -test.run \"(\": missing ): (\n",
+                  1}));
 
 struct FlagError {
   std::vector<std::string> args;
@@ -250,8 +324,8 @@ TEST(Day22Program, AcceptsTheFlagsItDoesNotUse) {
                           "-test.benchtime=100x", "-test.coverdir=/tmp/cover", "-test.paniconexit0",
                           "-test.fullpath=false", "-test.v=test2json"});
   EXPECT_EQ(MaskDurations(r.out),
-            "\x16=== RUN   TestPart1\n\x16--- PASS: TestPart1 (X.XXs)\n"
-            "\x16=== RUN   TestPart2\n\x16--- PASS: TestPart2 (X.XXs)\n"
+            "\x16=== RUN   TestPart1\n\x16--- PASS: TestPart1 (0.XXs)\n"
+            "\x16=== RUN   TestPart2\n\x16--- PASS: TestPart2 (0.XXs)\n"
             "\x16PASS\n");
   EXPECT_EQ(r.status, 0);
 }
@@ -267,9 +341,10 @@ TEST(Day16Program, VerboseRunPrintsEachTraceBetweenItsStartAndResultLines) {
   EXPECT_EQ(r.err, "");
   const std::string out = MaskDurations(r.out);
   const std::size_t run1 = out.find("=== RUN   TestPart1\n");
-  const std::size_t pass1 = out.find("--- PASS: TestPart1 (X.XXs)\n");
+  // The checks' durations depend on the build (a sanitized one is slower).
+  const std::size_t pass1 = out.find("--- PASS: TestPart1 (");
   const std::size_t run2 = out.find("=== RUN   TestPart2\n");
-  const std::size_t pass2 = out.find("--- PASS: TestPart2 (X.XXs)\n");
+  const std::size_t pass2 = out.find("--- PASS: TestPart2 (");
   ASSERT_EQ(run1, 0u);
   ASSERT_TRUE(run1 < pass1 && pass1 < run2 && run2 < pass2 && pass2 != std::string::npos);
   const std::string_view text(out);
@@ -278,7 +353,8 @@ TEST(Day16Program, VerboseRunPrintsEachTraceBetweenItsStartAndResultLines) {
   // Every trace opens with the layout and the header line.
   EXPECT_EQ(text.substr(20, 11), ".-.....|..\n");
   EXPECT_NE(text.find("\n\nr: 10 c: 10 tiles: 100\n0 : 1 : 0\n"), std::string::npos);
-  EXPECT_TRUE(text.ends_with("--- PASS: TestPart2 (X.XXs)\nPASS\n"));
+  EXPECT_TRUE(text.ends_with(".XXs)\nPASS\n"));
+  EXPECT_EQ(text.find('\n', pass2), text.size() - 6);
 }
 
 TEST(Day16Program, DefaultRunPrintsTheTracesThenPass) {

@@ -1,0 +1,173 @@
+// The output stream: buffering, the order of standard output and standard error, the
+// freeze and the bounded writes that the ends of a process use, and the handling of
+// full, non-blocking and failing descriptors.
+#include "utils/stream.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "utils/output.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using utils::Stream;
+
+std::span<const std::string_view> texts(const std::string_view& one) { return {&one, 1}; }
+
+// A pipe whose ends close with the object.
+struct Pipe {
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    read = fds[0];
+    write = fds[1];
+  }
+  ~Pipe() {
+    if (read >= 0) ::close(read);
+    if (write >= 0) ::close(write);
+  }
+  // Everything that is in the pipe now.
+  std::string drain() const {
+    std::string got;
+    const int flags = ::fcntl(read, F_GETFL);
+    ::fcntl(read, F_SETFL, flags | O_NONBLOCK);
+    char buf[65536];
+    for (ssize_t n; (n = ::read(read, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    ::fcntl(read, F_SETFL, flags);
+    return got;
+  }
+  // Fills the pipe until a write would block.
+  void fill() const {
+    const int flags = ::fcntl(write, F_GETFL);
+    ::fcntl(write, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'f');
+    while (::write(write, block.data(), block.size()) > 0) {
+    }
+    ::fcntl(write, F_SETFL, flags);
+  }
+  int read = -1, write = -1;
+};
+
+TEST(Stream, BufferedBytesWaitUntilFlushedAndWriteNowGoesAtOnce) {
+  Pipe pipe;
+  Stream out(pipe.write, Stream::Mode::buffered, 64, nullptr);
+  out.Write(texts("solver "));
+  EXPECT_EQ(pipe.drain(), "");
+  out.WriteNow(texts("line\n"));
+  EXPECT_EQ(pipe.drain(), "solver line\n");
+  // Texts past the buffer's room push out what it holds first.
+  out.Write(texts(std::string(40, 'a')));
+  out.Write(texts(std::string(40, 'b')));
+  EXPECT_EQ(pipe.drain(), std::string(40, 'a'));
+  out.Flush();
+  EXPECT_EQ(pipe.drain(), std::string(40, 'b'));
+}
+
+TEST(Stream, WriteThroughReachesTheDescriptorAtOnce) {
+  Pipe pipe;
+  Stream out(pipe.write, Stream::Mode::writeThrough, 64, nullptr);
+  out.Write(texts("now"));
+  EXPECT_EQ(pipe.drain(), "now");
+}
+
+TEST(Print, StandardOutputIsWrittenOutBeforeStandardError) {
+  // As with 2>&1: both streams on one pipe.
+  Pipe pipe;
+  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  Stream err(pipe.write, Stream::Mode::writeThrough, 0, nullptr);
+  const utils::ScopedStreams scoped(out, err);
+  utils::Print("printed\n");
+  utils::PrintErr("warning\n");
+  EXPECT_EQ(pipe.drain(), "printed\nwarning\n");
+}
+
+TEST(Print, GoesToTheScopedStreams) {
+  std::string text;
+  Stream out(text);
+  {
+    const utils::ScopedStreams scoped(out, out);
+    utils::Println("a", 1, "b");
+    utils::PrintErr("err\n");
+  }
+  EXPECT_EQ(text, "a 1 b\nerr\n");
+  EXPECT_NE(&utils::Stdout(), &out);
+}
+
+TEST(Freeze, DropsLaterWritesAndTheFinalOwnerWritesWhatWasHeld) {
+  Pipe pipe;
+  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  out.Write(texts("before\n"));
+  std::optional<Stream::Owner> owner = out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s);
+  ASSERT_TRUE(owner);
+  std::thread late([&] { out.Write(texts("after\n")); });  // waits for the owner, then drops
+  EXPECT_EQ(owner->WriteNowUntil(texts("report\n"), std::chrono::steady_clock::now() + 1s), 0);
+  owner.reset();
+  late.join();
+  out.Flush();
+  EXPECT_EQ(pipe.drain(), "before\nreport\n");
+}
+
+TEST(Freeze, GivesUpOnAStreamThatItsOwnerKeeps) {
+  Pipe pipe;
+  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  const Stream::Owner owner = out.Own();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(out.FreezeAndOwnUntil(start + 50ms));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+}
+
+TEST(WriteNowUntil, GivesUpAtTheDeadlineOnAFullPipe) {
+  Pipe pipe;
+  pipe.fill();
+  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  std::optional<Stream::Owner> owner = out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s);
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->WriteNowUntil(texts("stuck"), std::chrono::steady_clock::now() + 50ms),
+            ETIMEDOUT);
+}
+
+TEST(Stream, NonBlockingDescriptorIsWaitedOn) {
+  Pipe pipe;
+  ::fcntl(pipe.write, F_SETFL, ::fcntl(pipe.write, F_GETFL) | O_NONBLOCK);
+  const std::string big(1 << 20, 'x');
+  std::string got;
+  std::thread reader([&] {
+    char buf[4096];
+    while (got.size() < big.size()) {
+      const ssize_t n = ::read(pipe.read, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  Stream out(pipe.write, Stream::Mode::buffered, 4096, nullptr);
+  out.WriteNow(texts(big));
+  reader.join();
+  EXPECT_TRUE(got == big);
+}
+
+int gFailure = 0;
+
+TEST(Stream, FailureIsToldOnceAndLaterWritesAreDropped) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  gFailure = 0;
+  {
+    Stream out(full, Stream::Mode::writeThrough, 16, [](int error) { gFailure = error; });
+    out.Write(texts("x"));
+    EXPECT_EQ(gFailure, ENOSPC);
+    gFailure = 0;
+    out.Write(texts("y"));
+    EXPECT_EQ(gFailure, 0);
+  }
+  ::close(full);
+}
+
+}  // namespace
