@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ios>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "stop_text.hpp"
 
@@ -132,25 +134,46 @@ INSTANTIATE_TEST_SUITE_P(
                     Decoded{"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
                     Decoded{"\xc0\x80", 0, 1, false},          // overlong
                     Decoded{"\xe0\x80\x80", 0, 1, false},      // overlong
+                    Decoded{"\xf0\x8f\xbf\xbf", 0, 1, false},  // overlong, one below U+10000
+                    Decoded{"\xf0\x90\x80\x80", 0x10000, 4, true},
                     Decoded{"\xed\xa0\x80", 0, 1, false},      // surrogate
                     Decoded{"\xf4\x90\x80\x80", 0, 1, false},  // above U+10FFFF
                     Decoded{"\xe2\x82", 0, 1, false},          // cut off
                     Decoded{"\x80", 0, 1, false},              // stray continuation
                     Decoded{std::string("\0", 1), 0, 1, true}));
 
-TEST(AppendRune, EncodesAndRoundTrips) {
-  for (const char32_t cp : {U'\0', U'a', char32_t{0x80}, char32_t{0xFF}, char32_t{0x20AC},
-                            char32_t{0x1F600}, char32_t{0x10FFFF}}) {
-    std::string out;
-    utils::AppendRune(out, cp);
-    const utils::Rune rune = utils::DecodeRune(out);
+TEST(AppendRune, EncodesAtTheLengthBoundariesAndRoundTrips) {
+  const struct {
+    char32_t codePoint;
+    std::string bytes;
+  } cases[] = {
+      {U'\0', std::string(1, '\0')},
+      {0x7F, "\x7f"},
+      {0x80, "\xc2\x80"},
+      {0xFF, "\xc3\xbf"},
+      {0x7FF, "\xdf\xbf"},
+      {0x800, "\xe0\xa0\x80"},
+      {0x20AC, "\xe2\x82\xac"},
+      {0xFFFF, "\xef\xbf\xbf"},
+      {0x10000, "\xf0\x90\x80\x80"},
+      {0x1F600, "\xf0\x9f\x98\x80"},
+      {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    utils::AppendRune(out, c.codePoint);
+    EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<std::uint32_t>(c.codePoint);
+    const utils::Rune rune = utils::DecodeRune(c.bytes);
     EXPECT_TRUE(rune.valid);
-    EXPECT_EQ(rune.codePoint, cp);
-    EXPECT_EQ(rune.size, out.size());
+    EXPECT_EQ(rune.codePoint, c.codePoint);
+    EXPECT_EQ(rune.size, c.bytes.size());
   }
-  std::string out;
-  utils::AppendRune(out, 0xFF);
-  EXPECT_EQ(out, "\xc3\xbf");
+}
+
+TEST(EncodeRune, WritesTheReplacementForNonScalarValues) {
+  for (const char32_t cp : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
+    EXPECT_EQ(std::string_view(utils::EncodeRune(cp)), "\xef\xbf\xbd");
+  }
 }
 
 }  // namespace
