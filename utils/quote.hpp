@@ -6,10 +6,10 @@
 
 namespace utils {
 
-// `s` between double quotes, every character that cannot be printed escaped (see
-// IsPrint): `"` and `\` as \" and \\; the ASCII controls as \a \b \f \n \r \t \v,
-// the others and DEL as \xNN; other characters as \uNNNN, or \UNNNNNNNN past
-// U+FFFF; a byte that is not valid UTF-8 as \xNN. Hex digits are lowercase.
+// `s` between double quotes, with `"`, `\` and every character that cannot be
+// printed (see IsPrint) escaped: \" and \\; \a \b \f \n \r \t \v for those controls;
+// \xNN for the other ASCII controls, DEL and each byte that is not valid UTF-8;
+// \uNNNN for the rest, or \UNNNNNNNN past U+FFFF. Hex digits are lowercase.
 // Quote("a\"b\n") is "\"a\\\"b\\n\"", Quote("\u00a0\xff") is "\"\\u00a0\\xff\"".
 std::string Quote(std::string_view s);
 
