@@ -1,8 +1,8 @@
 // ParseInt and MustAtoi against an independent reading of the same text: an
 // optional sign, then digits read by std::from_chars, then the int64 range. The
 // quoted text in a refusal is read back on its own terms: it must stand for exactly
-// the input, and each character in it must be written raw or escaped as the
-// Unicode categories of the ones this file knows demand.
+// the input, each escape in the form its character calls for, and a character whose
+// Unicode category this file knows written raw only when it can be printed.
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
