@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libre2-dev libboost-stacktrace-dev \
-            libbenchmark-dev clang libclang-rt-14-dev clang-format valgrind
+            libbenchmark-dev clang libclang-rt-14-dev clang-format valgrind unicode-data
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: deps build run test bench fuzz clean

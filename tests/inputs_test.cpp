@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Splitting{"\x80\xbf", "", {"\x80", "\xbf"}},
                     // Overlong forms and surrogates are not characters.
                     Splitting{"\xc0\xaf", "", {"\xc0", "\xaf"}},
+                    Splitting{"\xf0\x80\x80\x80", "", {"\xf0", "\x80", "\x80", "\x80"}},
                     Splitting{"\xed\xa0\x80", "", {"\xed", "\xa0", "\x80"}},
                     Splitting{std::string("a\0b", 3), "", {"a", std::string(1, '\0'), "b"}}));
 

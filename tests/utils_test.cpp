@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ios>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "stop_text.hpp"
+#include "utils/printable.hpp"
 
 namespace {
 
@@ -95,16 +99,45 @@ struct Quoted {
   std::string quoted;
 };
 
+std::ostream& operator<<(std::ostream& os, const Quoted& c) { return os << c.quoted; }
+
 class QuoteEscapes : public testing::TestWithParam<Quoted> {};
 
 TEST_P(QuoteEscapes, WritesEscapes) { EXPECT_EQ(utils::Quote(GetParam().text), GetParam().quoted); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, QuoteEscapes,
-    testing::Values(Quoted{"abc", R"("abc")"}, Quoted{"a\"b\\c", R"("a\"b\\c")"},
-                    Quoted{"\n\t\r\a\b\f\v", R"("\n\t\r\a\b\f\v")"},
-                    Quoted{"\x01\x7f", R"("\x01\x7f")"}, Quoted{"\xc3\xa9", "\"\xc3\xa9\""},
-                    Quoted{"\xff\xc3", R"("\xff\xc3")"}, Quoted{"\xc2\x85", R"("\u0085")"}));
+    testing::Values(
+        Quoted{"abc", R"("abc")"}, Quoted{"a\"b\\c", R"("a\"b\\c")"},
+        Quoted{"\n\t\r\a\b\f\v", R"("\n\t\r\a\b\f\v")"}, Quoted{"\x01\x7f", R"("\x01\x7f")"},
+        Quoted{"\xc3\xa9", "\"\xc3\xa9\""}, Quoted{"\xff\xc3", R"("\xff\xc3")"},
+        Quoted{"\xc2\x85", R"("\u0085")"},
+        // The end of the C1 controls, then a space separator, then punctuation.
+        Quoted{"\u009f\u00a0\u00a1", "\"\\u009f\\u00a0\u00a1\""},
+        // Only the ASCII space of the separators is printed.
+        Quoted{" \u3000", R"(" \u3000")"},
+        // Format characters (Cf), line and paragraph separators (Zl, Zp).
+        Quoted{"1\u2028", R"("1\u2028")"}, Quoted{"\u2029", R"("\u2029")"},
+        Quoted{"\u200b\ufeff\u00ad", R"("\u200b\ufeff\u00ad")"},
+        // Private use (Co), unassigned (Cn) and a noncharacter.
+        Quoted{"\ue000\u0378\xef\xbf\xbf", R"("\ue000\u0378\uffff")"},
+        // A surrogate (Cs) is no valid UTF-8, so its bytes are escaped one by one.
+        Quoted{"\xed\xa0\x80", R"("\xed\xa0\x80")"},
+        // Inside and at the end of ranges given by "First" and "Last" lines of the data,
+        // and the unassigned point after one.
+        Quoted{"\u4e2d\ud7a3\xed\x9e\xa4", "\"\u4e2d\ud7a3\\ud7a4\""},
+        // Four bytes: a symbol, a tag character (Cf), a code point of an unassigned plane.
+        Quoted{"\U0001f600\U000e0001\U00050000", "\"\U0001f600\\U000e0001\\U00050000\""},
+        // The last printable code point and the next; the last private-use one and the last.
+        Quoted{"\U000e01ef\U000e01f0", "\"\U000e01ef\\U000e01f0\""},
+        Quoted{"\U0010fffd\xf4\x8f\xbf\xbf", R"("\U0010fffd\U0010ffff")"}));
+
+// Quote copies ASCII without asking, so the ASCII part of the rule is checked here.
+TEST(IsPrint, AsciiFromTheSpaceToTheTilde) {
+  for (char32_t cp = 0; cp < 0x80; ++cp) {
+    EXPECT_EQ(utils::IsPrint(cp), cp >= U' ' && cp <= U'~') << static_cast<std::uint32_t>(cp);
+  }
+}
 
 struct Decoded {
   std::string text;
@@ -132,25 +165,46 @@ INSTANTIATE_TEST_SUITE_P(
                     Decoded{"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
                     Decoded{"\xc0\x80", 0, 1, false},          // overlong
                     Decoded{"\xe0\x80\x80", 0, 1, false},      // overlong
+                    Decoded{"\xf0\x8f\xbf\xbf", 0, 1, false},  // overlong, one below U+10000
+                    Decoded{"\xf0\x90\x80\x80", 0x10000, 4, true},
                     Decoded{"\xed\xa0\x80", 0, 1, false},      // surrogate
                     Decoded{"\xf4\x90\x80\x80", 0, 1, false},  // above U+10FFFF
                     Decoded{"\xe2\x82", 0, 1, false},          // cut off
                     Decoded{"\x80", 0, 1, false},              // stray continuation
                     Decoded{std::string("\0", 1), 0, 1, true}));
 
-TEST(AppendRune, EncodesAndRoundTrips) {
-  for (const char32_t cp : {U'\0', U'a', char32_t{0x80}, char32_t{0xFF}, char32_t{0x20AC},
-                            char32_t{0x1F600}, char32_t{0x10FFFF}}) {
-    std::string out;
-    utils::AppendRune(out, cp);
-    const utils::Rune rune = utils::DecodeRune(out);
+TEST(AppendRune, EncodesAtTheLengthBoundariesAndRoundTrips) {
+  const struct {
+    char32_t codePoint;
+    std::string bytes;
+  } cases[] = {
+      {U'\0', std::string(1, '\0')},
+      {0x7F, "\x7f"},
+      {0x80, "\xc2\x80"},
+      {0xFF, "\xc3\xbf"},
+      {0x7FF, "\xdf\xbf"},
+      {0x800, "\xe0\xa0\x80"},
+      {0x20AC, "\xe2\x82\xac"},
+      {0xFFFF, "\xef\xbf\xbf"},
+      {0x10000, "\xf0\x90\x80\x80"},
+      {0x1F600, "\xf0\x9f\x98\x80"},
+      {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    utils::AppendRune(out, c.codePoint);
+    EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<std::uint32_t>(c.codePoint);
+    const utils::Rune rune = utils::DecodeRune(c.bytes);
     EXPECT_TRUE(rune.valid);
-    EXPECT_EQ(rune.codePoint, cp);
-    EXPECT_EQ(rune.size, out.size());
+    EXPECT_EQ(rune.codePoint, c.codePoint);
+    EXPECT_EQ(rune.size, c.bytes.size());
   }
-  std::string out;
-  utils::AppendRune(out, 0xFF);
-  EXPECT_EQ(out, "\xc3\xbf");
+}
+
+TEST(EncodeRune, WritesTheReplacementForNonScalarValues) {
+  for (const char32_t cp : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
+    EXPECT_EQ(std::string_view(utils::EncodeRune(cp)), "\xef\xbf\xbd");
+  }
 }
 
 }  // namespace

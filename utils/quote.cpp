@@ -1,5 +1,9 @@
 #include "utils/quote.hpp"
 
+#include <algorithm>
+#include <cstddef>
+
+#include "utils/printable.hpp"
 #include "utils/utf8.hpp"
 
 namespace utils {
@@ -7,10 +11,48 @@ namespace {
 
 constexpr std::string_view kHex = "0123456789abcdef";
 
-void appendHex(std::string& out, std::string_view prefix, unsigned value) {
+// `prefix`, then `value` as `digits` lowercase hexadecimal digits.
+void appendHex(std::string& out, std::string_view prefix, char32_t value, int digits) {
   out += prefix;
-  out += kHex[(value >> 4) & 0xF];
-  out += kHex[value & 0xF];
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+// An ASCII character that is written as it is.
+constexpr bool isPlain(char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; }
+
+// The escape of an ASCII character that is not plain.
+void appendAsciiEscape(std::string& out, unsigned char b) {
+  switch (b) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\a':
+      out += "\\a";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\v':
+      out += "\\v";
+      break;
+    default:
+      appendHex(out, "\\x", b, 2);
+  }
 }
 
 }  // namespace
@@ -20,53 +62,28 @@ std::string Quote(std::string_view s) {
   out.reserve(s.size() + 2);
   out += '"';
   while (!s.empty()) {
-    const Rune rune = DecodeRune(s);
+    // Runs of plain ASCII are copied whole, without decoding or a table lookup.
+    const auto plain =
+        static_cast<std::size_t>(std::find_if_not(s.begin(), s.end(), isPlain) - s.begin());
+    out.append(s.substr(0, plain));
+    s.remove_prefix(plain);
+    if (s.empty()) break;
+
     const auto b = static_cast<unsigned char>(s[0]);
+    if (b < 0x80) {
+      appendAsciiEscape(out, b);
+      s.remove_prefix(1);
+      continue;
+    }
+    const Rune rune = DecodeRune(s);
     if (!rune.valid) {
-      appendHex(out, "\\x", b);
-    } else if (rune.size > 1) {
-      // C1 controls (U+0080 to U+009F) cannot be printed either.
-      if (rune.codePoint < 0xA0) {
-        appendHex(out, "\\u00", rune.codePoint);
-      } else {
-        out.append(s.substr(0, rune.size));
-      }
+      appendHex(out, "\\x", b, 2);
+    } else if (IsPrint(rune.codePoint)) {
+      out.append(s.substr(0, rune.size));
+    } else if (rune.codePoint <= 0xFFFF) {
+      appendHex(out, "\\u", rune.codePoint, 4);
     } else {
-      switch (b) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\a':
-          out += "\\a";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '\v':
-          out += "\\v";
-          break;
-        default:
-          if (b < 0x20 || b == 0x7F) {
-            appendHex(out, "\\x", b);
-          } else {
-            out += static_cast<char>(b);
-          }
-      }
+      appendHex(out, "\\U", rune.codePoint, 8);
     }
     s.remove_prefix(rune.size);
   }

@@ -6,9 +6,11 @@
 
 namespace utils {
 
-// `s` between double quotes: `"` and `\` are escaped, control characters are
-// written as \n, \t, ... or \xNN, and bytes that are not valid UTF-8 as \xNN;
-// other characters stay as they are. Quote("a\"b\n") is "\"a\\\"b\\n\"".
+// `s` between double quotes, with `"`, `\` and every character that cannot be
+// printed (see IsPrint) escaped: \" and \\; \a \b \f \n \r \t \v for those controls;
+// \xNN for the other ASCII controls, DEL and each byte that is not valid UTF-8;
+// \uNNNN for the rest, or \UNNNNNNNN past U+FFFF. Hex digits are lowercase.
+// Quote("a\"b\n") is "\"a\\\"b\\n\"", Quote("\u00a0\xff") is "\"\\u00a0\\xff\"".
 std::string Quote(std::string_view s);
 
 }  // namespace utils
