@@ -2,7 +2,7 @@
 # and runs every test. Both install the Debian packages that are missing first.
 PRESET ?= release
 BUILD := build/$(PRESET)
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libre2-dev libboost-stacktrace-dev \
+PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libre2-dev \
             libbenchmark-dev clang libclang-rt-14-dev clang-format valgrind unicode-data
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -9,13 +9,14 @@ namespace {
 
 constexpr std::chrono::milliseconds kTraceWait{200};
 
-// The trace of `thread` under its heading.
-std::string threadTrace(std::string_view heading, std::string_view check, pthread_t thread) {
+// The trace of `thread` under its heading, without its `outerFrames` outermost calls.
+std::string threadTrace(std::string_view heading, std::string_view check, pthread_t thread,
+                        std::size_t outerFrames) {
   Pieces head;
   TraceHeading(head, heading, check);
   const Frames frames = CaptureThread(thread, kTraceWait);
   if (frames.Empty()) return head.Text() + " (no answer)\n\n";
-  return head.Text() + FormatTrace(frames.View()) + "\n";
+  return head.Text() + FormatTrace(frames, outerFrames) + "\n";
 }
 
 }  // namespace
@@ -65,10 +66,14 @@ void Alarm::fire() noexcept {
   ending->WriteErr(session_.err, head.View());
   if (running != nullptr) {
     if (const pthread_t thread = running->thread.load(); thread != pthread_t{}) {
-      ending->WriteTrace(session_.err, [&] { return threadTrace("check", running->name, thread); });
+      ending->WriteTrace(session_.err, [&] {
+        return threadTrace("check", running->name, thread, session_.checkOuterFrames.load());
+      });
     }
   }
-  ending->WriteTrace(session_.err, [&] { return threadTrace("runner", {}, session_.mainThread); });
+  ending->WriteTrace(session_.err, [&] {
+    return threadTrace("runner", {}, session_.mainThread, session_.runnerOuterFrames);
+  });
   ending->Exit(ExitStatus::stop);
 }
 

@@ -95,6 +95,8 @@ class Runner {
     {
       const Thread thread(check.name, kCheckStack, [&] {
         running.thread.store(::pthread_self());
+        // Every check's thread reaches its function through the same calls.
+        if (session_.checkOuterFrames.load() == 0) session_.checkOuterFrames.store(CallDepth());
         try {
           check.function(t);
         } catch (const FailNowSignal&) {
@@ -226,7 +228,10 @@ int M::Run(int argc, const char* const* argv) {
   utils::Stream& err = test2json ? out : separateErr;
   const utils::ScopedStreams streams(out, err);
 
-  Session session(program_, test2json ? kTest2JsonMarker : "", out, err);
+  // The calls outside this one and main start the process: traces leave them out.
+  const std::size_t depth = CallDepth();
+  Session session(program_, test2json ? kTest2JsonMarker : "", out, err,
+                  depth >= 2 ? depth - 2 : 0);
   const ScopedSession registered(session);
   PrepareThreadCapture();
   const Signals signals(session);

@@ -27,8 +27,8 @@ struct RunningCheck {
 
 class Session {
  public:
-  Session(const Program& program, std::string_view marker, utils::Stream& out,
-          utils::Stream& err);
+  Session(const Program& program, std::string_view marker, utils::Stream& out, utils::Stream& err,
+          std::size_t runnerOuterFrames);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -37,6 +37,10 @@ class Session {
   const pthread_t mainThread;     // the runner's
   utils::Stream& out;
   utils::Stream& err;  // `out` itself where standard error joins standard output
+  // How many of the outermost calls on the runner's thread, and on a check's, are
+  // not main's or the check's own: the traces leave them out. 0 where not known.
+  const std::size_t runnerOuterFrames;
+  std::atomic<std::size_t> checkOuterFrames{0};
 
   // Publishes `check` as the running one, or none.
   void SetRunning(RunningCheck* check) { running_.store(check); }

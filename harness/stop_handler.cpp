@@ -23,19 +23,30 @@ namespace {
 struct Escaped {
   std::string_view text;
   Frames frames;
+  bool thrown = false;  // the trace was taken inside the throw
 };
 
 Escaped describe() {
-  if (!std::current_exception()) return {"terminate called without an exception", CaptureHere()};
+  if (!std::current_exception()) {
+    return {"terminate called without an exception", CaptureHere(), false};
+  }
   try {
     throw;
   } catch (const utils::Stop& stop) {
-    return {stop.text(), Frames(stop.frames())};
+    const bool truncated = stop.frames().size() + 1 >= utils::Stop::kMaxFrames;
+    return {stop.text(), Frames(stop.frames(), false, truncated), false};
   } catch (const std::exception& e) {
-    return {e.what(), CaptureHere()};
+    return {e.what(), CaptureHere(), true};
   } catch (...) {
-    return {"unknown exception", CaptureHere()};
+    return {"unknown exception", CaptureHere(), true};
   }
+}
+
+// How many outermost calls of the failed thread its trace leaves out.
+std::size_t outerFrames(const Session* session, bool inCheck) {
+  if (session == nullptr) return 0;
+  if (inCheck) return session->checkOuterFrames.load();
+  return ::pthread_equal(::pthread_self(), session->mainThread) ? session->runnerOuterFrames : 0;
 }
 
 [[noreturn]] void onStop() noexcept {
@@ -63,7 +74,11 @@ Escaped describe() {
   // A failure elsewhere is the harness's own and says on which thread it happened.
   if (!inCheck) TraceHeading(head, CurrentThreadPurpose());
   ending->WriteErr(err, head.View());
-  ending->WriteTrace(err, [&] { return FormatTrace(escaped.frames.View()); });
+  const std::size_t outer = outerFrames(session, inCheck);
+  ending->WriteTrace(err, [&] {
+    return escaped.thrown ? FormatThrownTrace(escaped.frames, outer)
+                          : FormatTrace(escaped.frames, outer);
+  });
   ending->Exit(ExitStatus::stop);
 }
 

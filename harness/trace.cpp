@@ -1,13 +1,20 @@
 #include "harness/trace.hpp"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <boost/stacktrace/frame.hpp>
+#include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <vector>
+
+#include "harness/symbolize.hpp"
+#include "harness/trace_names.hpp"
 
 namespace harness {
 namespace {
@@ -41,26 +48,91 @@ void onCaptureSignal(int) {
 
 }  // namespace
 
-std::string FormatTrace(std::span<void* const> frames) {
+Frames::Frames(std::span<void* const> addresses, bool interrupted, bool truncated)
+    : count_(std::min(addresses.size(), kMax)),
+      interrupted_(interrupted),
+      truncated_(truncated || addresses.size() > kMax) {
+  std::copy_n(addresses.begin(), count_, addresses_.begin());
+}
+
+namespace {
+
+#ifdef QUILLMERE_SOURCE_ROOT
+constexpr std::string_view kSourceRoot = QUILLMERE_SOURCE_ROOT;
+#else
+constexpr std::string_view kSourceRoot;
+#endif
+
+// "libc.so.6+0x29d8f": where `pc` lies, for a call without a name or a line.
+std::string moduleOffset(const void* pc) {
+  Dl_info info{};
+  if (::dladdr(pc, &info) == 0 || info.dli_fname == nullptr) return "unknown module";
+  std::string_view module = info.dli_fname;
+  module.remove_prefix(std::min(module.size(), module.find_last_of('/') + 1));
+  char offset[24];
+  std::snprintf(offset, sizeof offset, "+0x%zx",
+                static_cast<std::size_t>(static_cast<const char*>(pc) -
+                                         static_cast<const char*>(info.dli_fbase)));
+  return std::string(module) + offset;
+}
+
+struct Call {
+  SourceCall source;
+  const void* pc = nullptr;
+};
+
+std::vector<Call> symbolize(const Frames& frames, std::size_t outerFrames) {
+  std::span<void* const> kept = frames.View();
+  // A truncated trace lost its outermost calls, so none of the ones it holds started
+  // the thread.
+  if (!frames.Truncated() && outerFrames < kept.size())
+    kept = kept.first(kept.size() - outerFrames);
+  std::vector<Call> calls;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    // A return address points after its call; one byte back lies within it, also
+    // when the call was the last thing in its function.
+    const bool exact = frames.Interrupted() && i == 0;
+    const auto* pc = static_cast<const char*>(kept[i]) - (exact ? 0 : 1);
+    for (SourceCall& source : Symbolize(pc)) calls.push_back({std::move(source), pc});
+  }
+  return calls;
+}
+
+std::string format(std::span<const Call> calls, bool truncated) {
   std::string out;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    // A return address points after its call; one byte back lies within it.
-    const auto* pc = static_cast<const char*>(frames[i]) - (i == 0 ? 0 : 1);
-    const boost::stacktrace::frame frame(pc);
-    std::string name = frame.name();
-    if (name.empty()) name = "??";
-    out += (i < 10 ? " " : "") + std::to_string(i) + "# " + name;
-    if (const std::size_t line = frame.source_line(); line > 0) {
-      out += " at " + frame.source_file() + ":" + std::to_string(line);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const SourceCall& call = calls[i].source;
+    out += (i < 10 ? " " : "") + std::to_string(i) + "# ";
+    out += call.function.empty() ? "??" : ShortenName(call.function);
+    if (call.line > 0) {
+      out += " at " + std::string(RelativePath(call.file, kSourceRoot)) + ":" +
+             std::to_string(call.line);
+    } else {
+      out += " (" + moduleOffset(calls[i].pc) + ")";
     }
     out += '\n';
   }
+  if (truncated) out += "    ... (outer calls not shown)\n";
   return out;
 }
 
-Frames::Frames(std::span<void* const> addresses)
-    : count_(std::min(addresses.size(), kMax)) {
-  std::copy_n(addresses.begin(), count_, addresses_.begin());
+}  // namespace
+
+std::string FormatTrace(const Frames& frames, std::size_t outerFrames) {
+  return format(symbolize(frames, outerFrames), frames.Truncated());
+}
+
+std::string FormatThrownTrace(const Frames& frames, std::size_t outerFrames) {
+  const std::vector<Call> calls = symbolize(frames, outerFrames);
+  // The thread ended inside the throw of what escaped: its trace starts at the thrower.
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].source.function.starts_with("__cxa_throw") ||
+        calls[i].source.function.starts_with("__cxa_rethrow")) {
+      first = i + 1;
+    }
+  }
+  return format(std::span(calls).subspan(first), frames.Truncated());
 }
 
 Frames CaptureHere() {
@@ -68,7 +140,13 @@ Frames CaptureHere() {
   const int depth = ::backtrace(frames.data(), kMaxFrames);
   // The first frame is this function's own.
   const std::span<void* const> all(frames.data(), static_cast<std::size_t>(std::max(depth, 0)));
-  return Frames(all.empty() ? all : all.subspan(1));
+  return Frames(all.empty() ? all : all.subspan(1), false, depth == kMaxFrames);
+}
+
+std::size_t CallDepth() {
+  std::array<void*, kMaxFrames> frames{};
+  const int depth = ::backtrace(frames.data(), kMaxFrames);
+  return depth > 1 ? static_cast<std::size_t>(depth - 1) : 0;
 }
 
 void PrepareThreadCapture() {
@@ -107,8 +185,9 @@ Frames CaptureThread(pthread_t thread, std::chrono::milliseconds wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // The first two frames are the signal handler and the kernel's return trampoline.
-  const auto taken = std::span<void* const>(gCapture.frames.data(), static_cast<std::size_t>(depth));
-  return Frames(taken.subspan(std::min<std::size_t>(taken.size(), 2)));
+  const auto taken =
+      std::span<void* const>(gCapture.frames.data(), static_cast<std::size_t>(depth));
+  return Frames(taken.subspan(std::min<std::size_t>(taken.size(), 2)), true, depth == kMaxFrames);
 }
 
 }  // namespace harness

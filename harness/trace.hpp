@@ -11,29 +11,46 @@
 
 namespace harness {
 
-// The return addresses of the calls active on a thread, innermost first. Held in
-// place, so that taking them allocates nothing.
+// The calls active on a thread, innermost first: return addresses, except for a
+// thread interrupted by a signal, whose first frame is where it was interrupted.
+// Held in place, so that taking them allocates nothing.
 class Frames {
  public:
-  static constexpr std::size_t kMax = 64;
+  static constexpr std::size_t kMax = 128;
 
   Frames() = default;
-  explicit Frames(std::span<void* const> addresses);
+  // `truncated`: the thread had more calls than `addresses` holds, the outermost.
+  Frames(std::span<void* const> addresses, bool interrupted, bool truncated);
 
   std::span<void* const> View() const { return {addresses_.data(), count_}; }
   bool Empty() const { return count_ == 0; }
+  bool Interrupted() const { return interrupted_; }
+  // Whether the thread had more calls than the frames hold: the outermost are missing.
+  bool Truncated() const { return truncated_; }
 
  private:
   std::array<void*, kMax> addresses_{};
   std::size_t count_ = 0;
+  bool interrupted_ = false;
+  bool truncated_ = false;
 };
 
-// One line per call, innermost first: its number, the demangled function name and,
-// where known, "at file:line".
-std::string FormatTrace(std::span<void* const> frames);
+// One line per call, innermost first: its number, the function's name as people
+// write it and, where known, "at file:line" with files of the project named from its
+// source root; a function without a name shows its module and offset. The last
+// `outerFrames` calls, those that started the thread (or main) and are nobody's to
+// read, are left out.
+std::string FormatTrace(const Frames& frames, std::size_t outerFrames);
+
+// The same for the trace of something thrown past its thread, taken where the
+// thread ended: the calls of the throwing machinery are left out too.
+std::string FormatThrownTrace(const Frames& frames, std::size_t outerFrames);
 
 // The calls active on the calling thread, from its caller outward.
 Frames CaptureHere();
+
+// The number of calls active on the calling thread, its caller's own included.
+std::size_t CallDepth();
 
 // Makes CaptureThread work; call once, before the threads to be traced start.
 void PrepareThreadCapture();

@@ -94,7 +94,11 @@ class OutputFull : public testing::TestWithParam<Run> {};
 
 TEST_P(OutputFull, IsAStopWithItsReport) {
   SCOPED_TRACE(describe(GetParam()));
-  const auto r = RunFaulty(GetParam().program, GetParam().args, Faults{.stdoutFile = "/dev/full"});
+  const auto r = RunFaulty(GetParam().program, GetParam().args, [] {
+    Faults full;
+    full.stdoutFile = "/dev/full";
+    return full;
+  }());
   EXPECT_FALSE(r.killed);
   const std::vector<std::string> headers = reportHeaders(r.err);
   ASSERT_EQ(headers.size(), 1u) << r.err;

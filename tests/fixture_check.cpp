@@ -44,6 +44,13 @@ void TestStop(harness::T&) {
   (void)utils::MustAtoi("12x");
 }
 
+// A stop two calls below the check, whose traces must show both calls.
+std::int64_t readNumber(std::string_view text) { return utils::MustAtoi(text); }
+std::int64_t readBoth(std::string_view first, std::string_view second) {
+  return readNumber(first) + readNumber(second);
+}
+void TestStopTwoDeep(harness::T&) { utils::Println("sum", readBoth("1", "2x")); }
+
 void TestHang(harness::T&) {
   utils::Println("hanging");
   for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -104,6 +111,7 @@ constexpr harness::Check tests[] = {
     {"TestTexts", TestTexts},
     {"TestLists", TestLists},
     {"TestStop", TestStop},
+    {"TestStopTwoDeep", TestStopTwoDeep},
     {"TestHang", TestHang},
     {"TestLoopPrint", TestLoopPrint},
     {"TestLateBadNumber", TestLateBadNumber},

@@ -31,12 +31,14 @@ class Stop {
   const StopValue& value() const { return value_; }
   // The error's own text, or the fixed text itself.
   std::string_view text() const;
-  // Return addresses of the calls active when the stop was made, innermost first.
+  // Return addresses of the calls active when the stop was made, innermost first:
+  // at most kMaxFrames - 1, the outermost left out where there were more.
   std::span<void* const> frames() const;
+  static constexpr std::size_t kMaxFrames = 128;
 
  private:
   StopValue value_;
-  std::array<void*, 64> frames_{};
+  std::array<void*, kMaxFrames> frames_{};
   std::size_t depth_ = 0;
 };
 
