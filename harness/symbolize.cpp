@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace harness {
 namespace {
@@ -37,6 +38,35 @@ void addSymbol(void* data, std::uintptr_t, const char* symbol, std::uintptr_t, s
   static_cast<std::string*>(data)->assign(demangle(symbol));
 }
 
+// "run" for "harness::Runner::run(harness::Check const&)", "sleep_for" for
+// "void std::this_thread::sleep_for<long>(...)": the name without its scope, template
+// arguments, parameters or result.
+std::string_view baseName(std::string_view name) {
+  constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+  for (std::size_t at = name.find(kAnonymous); at != std::string_view::npos;
+       at = name.find(kAnonymous)) {
+    name.remove_prefix(at + kAnonymous.size());
+  }
+  name = name.substr(0, name.find('('));
+  if (name.ends_with('>')) {
+    int depth = 0;
+    for (std::size_t i = name.size(); i-- > 0;) {
+      depth += name[i] == '>' ? 1 : name[i] == '<' ? -1 : 0;
+      if (depth == 0) {
+        name = name.substr(0, i);
+        break;
+      }
+    }
+  }
+  if (const std::size_t scope = name.rfind("::"); scope != std::string_view::npos) {
+    name.remove_prefix(scope + 2);
+  }
+  if (const std::size_t space = name.rfind(' '); space != std::string_view::npos) {
+    name.remove_prefix(space + 1);
+  }
+  return name;
+}
+
 }  // namespace
 
 std::vector<SourceCall> Symbolize(const void* pc) {
@@ -45,13 +75,22 @@ std::vector<SourceCall> Symbolize(const void* pc) {
   if (backtrace_state* s = state()) {
     ::backtrace_pcinfo(s, address, addCall, ignoreError, &calls);
     // The debug information may name a function bare ("run", with neither its scope
-    // nor its parameters), or not at all; the symbol table names the function that
-    // holds the address in full.
+    // nor its parameters), or not at all, or stop short of the function that holds
+    // the inlined calls; the symbol table names that function in full.
     std::string symbol;
     ::backtrace_syminfo(s, address, addSymbol, ignoreError, &symbol);
     if (calls.empty()) calls.emplace_back();
     std::string& outermost = calls.back().function;
-    if (!symbol.empty() && outermost.find('(') == std::string::npos) outermost = std::move(symbol);
+    const bool bare = outermost.find('(') == std::string::npos;
+    if (symbol.empty()) {
+      // Nothing better to go on.
+    } else if (outermost.empty() || (bare && symbol.find('(') == std::string::npos)) {
+      outermost = std::move(symbol);  // a C function: the table has its public name
+    } else if (baseName(outermost) != baseName(symbol)) {
+      calls.push_back({std::move(symbol), "", 0});  // the function holding the inlined calls
+    } else if (bare) {
+      outermost = std::move(symbol);
+    }
   }
   if (calls.empty()) calls.emplace_back();
   return calls;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <signal.h>
+#include <ucontext.h>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,7 @@ constexpr int kMaxFrames = static_cast<int>(Frames::kMax);
 struct Capture {
   std::array<void*, kMaxFrames> frames{};
   std::atomic<int> depth{-1};
+  std::atomic<std::size_t> first{0};  // where the interrupted thread's own calls begin
   // The thread asked to answer, or none. A handler claims the request before it
   // writes `frames`, which orders its writes after the previous capture's reads and
   // leaves a late answer to a request given up on (or a stray signal) nothing to do.
@@ -36,13 +38,27 @@ std::mutex gCaptureMutex;
 
 int captureSignal() { return SIGRTMIN + 3; }
 
-void onCaptureSignal(int) {
+// The index of `address` in `frames`, or `otherwise`.
+std::size_t indexOf(std::span<void* const> frames, const void* address, std::size_t otherwise) {
+  const auto at = std::find(frames.begin(), frames.end(), address);
+  return at != frames.end() ? static_cast<std::size_t>(at - frames.begin()) : otherwise;
+}
+
+void onCaptureSignal(int, siginfo_t*, void* context) {
   pthread_t self = ::pthread_self();
   if (!gCapture.target.compare_exchange_strong(self, pthread_t{}, std::memory_order_acquire,
                                                std::memory_order_relaxed)) {
     return;
   }
   const int depth = ::backtrace(gCapture.frames.data(), kMaxFrames);
+  // The thread's own calls begin where the signal interrupted it; before that come
+  // this handler, the kernel's return to it, and whatever a sanitizer puts between.
+  const auto* interrupted =
+      reinterpret_cast<void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+  const std::span<void* const> taken(gCapture.frames.data(),
+                                     static_cast<std::size_t>(std::max(depth, 0)));
+  gCapture.first.store(indexOf(taken, interrupted, std::min<std::size_t>(taken.size(), 2)),
+                       std::memory_order_relaxed);
   gCapture.depth.store(depth, std::memory_order_release);
 }
 
@@ -135,26 +151,31 @@ std::string FormatThrownTrace(const Frames& frames, std::size_t outerFrames) {
   return format(std::span(calls).subspan(first), frames.Truncated());
 }
 
+// Both leave out the frames before their caller's: their own, and those of whatever
+// stands between them and backtrace (a sanitizer's interceptor, say).
 Frames CaptureHere() {
   std::array<void*, kMaxFrames> frames{};
   const int depth = ::backtrace(frames.data(), kMaxFrames);
-  // The first frame is this function's own.
   const std::span<void* const> all(frames.data(), static_cast<std::size_t>(std::max(depth, 0)));
-  return Frames(all.empty() ? all : all.subspan(1), false, depth == kMaxFrames);
+  const std::size_t caller =
+      indexOf(all, __builtin_return_address(0), std::min<std::size_t>(all.size(), 1));
+  return Frames(all.subspan(caller), false, depth == kMaxFrames);
 }
 
 std::size_t CallDepth() {
   std::array<void*, kMaxFrames> frames{};
   const int depth = ::backtrace(frames.data(), kMaxFrames);
-  return depth > 1 ? static_cast<std::size_t>(depth - 1) : 0;
+  const std::span<void* const> all(frames.data(), static_cast<std::size_t>(std::max(depth, 0)));
+  return all.size() -
+         indexOf(all, __builtin_return_address(0), std::min<std::size_t>(all.size(), 1));
 }
 
 void PrepareThreadCapture() {
   // The first backtrace() loads the unwinder; do it here, not in a signal handler.
   (void)CaptureHere();
   struct sigaction action {};
-  action.sa_handler = onCaptureSignal;
-  action.sa_flags = SA_RESTART;
+  action.sa_sigaction = onCaptureSignal;
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   ::sigaction(captureSignal(), &action, nullptr);
 }
@@ -187,7 +208,8 @@ Frames CaptureThread(pthread_t thread, std::chrono::milliseconds wait) {
   // The first two frames are the signal handler and the kernel's return trampoline.
   const auto taken =
       std::span<void* const>(gCapture.frames.data(), static_cast<std::size_t>(depth));
-  return Frames(taken.subspan(std::min<std::size_t>(taken.size(), 2)), true, depth == kMaxFrames);
+  return Frames(taken.subspan(gCapture.first.load(std::memory_order_relaxed)), true,
+                depth == kMaxFrames);
 }
 
 }  // namespace harness

@@ -47,10 +47,10 @@ std::string FormatTrace(const Frames& frames, std::size_t outerFrames);
 std::string FormatThrownTrace(const Frames& frames, std::size_t outerFrames);
 
 // The calls active on the calling thread, from its caller outward.
-Frames CaptureHere();
+[[gnu::noinline]] Frames CaptureHere();
 
 // The number of calls active on the calling thread, its caller's own included.
-std::size_t CallDepth();
+[[gnu::noinline]] std::size_t CallDepth();
 
 // Makes CaptureThread work; call once, before the threads to be traced start.
 void PrepareThreadCapture();

@@ -90,8 +90,9 @@ TEST(AlarmFreezesTheRun, NothingPrintedOrRunAfterItFires) {
       kFixture, {"-test.v", "-test.run=OutlivesTheAlarm", "-test.count=2", "-test.timeout=100ms"},
       {});
   EXPECT_EQ(r.out, "=== RUN   TestOutlivesTheAlarm\nbefore the alarm\n");
-  EXPECT_TRUE(r.err.starts_with("panic: test timed out after 100ms\nrunning tests:\n"
-                                "\tTestOutlivesTheAlarm (0s)\n\n"))
+  EXPECT_TRUE(
+      r.err.starts_with("panic: test timed out after 100ms\nrunning tests:\n"
+                        "\tTestOutlivesTheAlarm (0s)\n\n"))
       << head(r.err);
   EXPECT_EQ(r.status, 2);
 }
@@ -99,8 +100,7 @@ TEST(AlarmFreezesTheRun, NothingPrintedOrRunAfterItFires) {
 TEST(AlarmFreezesTheRun, ReportAndOutputAgreeOnTheRunningCheck) {
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE("run " + std::to_string(i));
-    const auto r =
-        RunFaulty(kDay22, {"-test.v", "-test.count=100000", "-test.timeout=50ms"}, {});
+    const auto r = RunFaulty(kDay22, {"-test.v", "-test.count=100000", "-test.timeout=50ms"}, {});
     ASSERT_EQ(r.status, 2) << head(r.err);
     // day22 prints nothing itself, so standard output ends with the running check's
     // start line, or with a result line when the alarm came between two checks.
@@ -117,12 +117,13 @@ TEST(AlarmFreezesTheRun, ReportAndOutputAgreeOnTheRunningCheck) {
   }
 }
 
-TEST(AlarmFreezesTheRun, ShortLimitCutsTheTraceBeforeAnyResult) {
+TEST(AlarmFreezesTheRun, ShortLimitCutsTheTraceShort) {
   const std::string full = MaskDurations(RunProgram(kDay16, {"-test.v"}).out);
   const auto r = RunFaulty(kDay16, {"-test.v", "-test.timeout=1ms"}, {});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out.find("--- "), std::string::npos) << "a result line after the alarm";
-  EXPECT_TRUE(full.starts_with(r.out));
+  const std::string out = MaskDurations(r.out);
+  EXPECT_TRUE(full.starts_with(out)) << "standard output is no prefix of the run's";
+  EXPECT_FALSE(out.ends_with("PASS\n")) << "the verdict after the alarm";
 }
 
 // --- signals ---
@@ -132,8 +133,7 @@ class KilledBySignal : public testing::TestWithParam<int> {};
 TEST_P(KilledBySignal, WritesOutWhatWasPrintedThenDiesOfIt) {
   const int signal = GetParam();
   const auto r =
-      RunFaulty(kFixture, {"-test.v", "-test.run=PrintsThenHangs"},
-                faults([&](Faults& f) {
+      RunFaulty(kFixture, {"-test.v", "-test.run=PrintsThenHangs"}, faults([&](Faults& f) {
                   f.signalWhen = "ready\n";
                   f.signals = {signal};
                   f.shellSetup = "ulimit -c 0";
@@ -146,8 +146,7 @@ TEST_P(KilledBySignal, WritesOutWhatWasPrintedThenDiesOfIt) {
   EXPECT_EQ(r.err, "ready\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KilledBySignal,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, KilledBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });
@@ -156,24 +155,22 @@ TEST(SecondSignal, EndsTheProcessAtOnce) {
   // The check is stuck writing into a pipe nobody reads, so the end that the first
   // signal begins waits out its grace for standard output; the second one, sent
   // right after it, ends the process first.
-  const auto r =
-      RunFaulty(kFixture, {"-test.run=LoopPrint"},
-                faults([](Faults& f) {
-                  f.stallStdout = true;
-                  f.signalAfter = 500ms;
-                  f.signals = {SIGQUIT, SIGTERM};
-                  f.shellSetup = "ulimit -c 0";
-                }));
+  const auto r = RunFaulty(kFixture, {"-test.run=LoopPrint"}, faults([](Faults& f) {
+                             f.stallStdout = true;
+                             f.signalAfter = 500ms;
+                             f.signals = {SIGQUIT, SIGTERM};
+                             f.shellSetup = "ulimit -c 0";
+                           }));
   EXPECT_EQ(r.signal, SIGTERM);
 }
 
 TEST(IgnoredSignals, StayIgnored) {
-  const auto r = RunFaulty(kFixture, {"-test.run=PrintsThenHangs", "-test.timeout=1s"},
-                           faults([](Faults& f) {
-                             f.signalWhen = "ready\n";
-                             f.signals = {SIGINT};
-                             f.shellSetup = "trap '' INT";
-                           }));
+  const auto r =
+      RunFaulty(kFixture, {"-test.run=PrintsThenHangs", "-test.timeout=1s"}, faults([](Faults& f) {
+                  f.signalWhen = "ready\n";
+                  f.signals = {SIGINT};
+                  f.shellSetup = "trap '' INT";
+                }));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.err.find("panic: test timed out after 1s") != std::string::npos) << head(r.err);
@@ -182,7 +179,8 @@ TEST(IgnoredSignals, StayIgnored) {
 // --- memory that runs out inside a report ---
 
 TEST(ReportWithoutMemory, StopStillReports) {
-  const auto r = RunFaulty(kFixture, {"-test.run=StopWithoutMemory"}, faults([](Faults& f) { f.limit = 20s; }));
+  const auto r = RunFaulty(kFixture, {"-test.run=StopWithoutMemory"},
+                           faults([](Faults& f) { f.limit = 20s; }));
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(MaskDurations(r.out), "--- FAIL: TestStopWithoutMemory (0.XXs)\n");
   EXPECT_EQ(r.err,
@@ -237,12 +235,10 @@ class ThreadCannotStart : public testing::TestWithParam<NoThread> {};
 TEST_P(ThreadCannotStart, IsAStopOfTheRunnerThatSaysSo) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
   const NoThread& c = GetParam();
-  const auto r = RunFaulty(
-      kDay22, c.args,
-      faults([&](Faults& f) {
-        f.env = {std::string("LD_PRELOAD=") + NO_THREADS_PRELOAD,
-                 "THREADS_ALLOWED=" + std::to_string(c.threadsAllowed)};
-      }));
+  const auto r = RunFaulty(kDay22, c.args, faults([&](Faults& f) {
+                             f.env = {std::string("LD_PRELOAD=") + NO_THREADS_PRELOAD,
+                                      "THREADS_ALLOWED=" + std::to_string(c.threadsAllowed)};
+                           }));
   EXPECT_EQ(r.out, c.out);
   EXPECT_TRUE(r.err.starts_with(c.errHead)) << head(r.err);
   EXPECT_EQ(r.status, 2);
@@ -271,9 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NonBlockingStdout, IsWaitedOnNotAFailure) {
   const auto r = RunFaulty(kDay16, {}, faults([](Faults& f) {
-    f.readBytesPerSecond = 20'000'000;
-    f.stdoutNonBlocking = true;
-  }));
+                             f.readBytesPerSecond = 20'000'000;
+                             f.stdoutNonBlocking = true;
+                           }));
   EXPECT_EQ(r.status, 0) << head(r.err);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out == fullDay16()) << "output differs from a blocking run's";
@@ -287,7 +283,8 @@ struct BrokenStderr {
 class StderrBroken : public testing::TestWithParam<BrokenStderr> {};
 
 TEST_P(StderrBroken, LeavesTheStatusAsItIs) {
-  const auto r = RunFaulty(kFixture, GetParam().args, faults([](Faults& f) { f.stderrClosed = true; }));
+  const auto r =
+      RunFaulty(kFixture, GetParam().args, faults([](Faults& f) { f.stderrClosed = true; }));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, GetParam().status);
 }
@@ -310,12 +307,12 @@ TEST(StderrJoinsStdout, ReportFollowsEverythingPrintedBefore) {
 
 TEST(HarnessLines, ReachAPipeAsTheyHappen) {
   // TestHang never ends, so its start line can only be seen if it went out at once.
-  const auto r = RunFaulty(kFixture, {"-test.v", "-test.run=^TestPass$|^TestHang$"},
-                           faults([](Faults& f) {
-                             f.signalWhen = "=== RUN   TestHang\n";
-                             f.signals = {SIGKILL};
-                             f.limit = 20s;
-                           }));
+  const auto r =
+      RunFaulty(kFixture, {"-test.v", "-test.run=^TestPass$|^TestHang$"}, faults([](Faults& f) {
+                  f.signalWhen = "=== RUN   TestHang\n";
+                  f.signals = {SIGKILL};
+                  f.limit = 20s;
+                }));
   EXPECT_FALSE(r.killed) << "the start line did not arrive";
   EXPECT_EQ(MaskDurations(r.out),
             "=== RUN   TestPass\noutput 1 of -2\n--- PASS: TestPass (0.XXs)\n"

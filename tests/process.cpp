@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -153,29 +154,33 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
     // ended, which is polled for.
     const bool stalled = faults.stallStdout && !exited;
     fds[0].events = stalled ? 0 : POLLIN;
-    int timeout = result.killed ? -1
-                                : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       deadline - now)
-                                                       .count()) +
-                                      1;
-    const bool watching = stalled || faults.readBytesPerSecond > 0 ||
-                          faults.closeStdoutAfter.count() > 0 || faults.signalAfter.count() > 0;
-    if (watching) timeout = std::min(timeout < 0 ? 10 : timeout, 10);
+    int timeout =
+        result.killed
+            ? -1
+            : static_cast<int>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) +
+                  1;
+    // The end of the program is seen as it happens, not when its pipes are empty.
+    if (!exited) timeout = std::min(timeout < 0 ? 10 : timeout, 10);
     const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error("poll failed");
     }
-    if (faults.stallStdout && !exited && ::waitpid(pid, &status, WNOHANG) == pid) {
+    if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) {
       exited = true;
-      result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+      result.elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     }
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       if (i == 0 && stalled) continue;
       std::size_t want = sizeof buf;
-      if (i == 0 && faults.readBytesPerSecond > 0) {
-        want = std::max<std::size_t>(1, faults.readBytesPerSecond / 100);  // every 10 ms
+      // A slow reader is slow while the program runs, and then takes what is left.
+      const bool slow = i == 0 && faults.readBytesPerSecond > 0 && !exited;
+      if (slow) {
+        want =
+            std::clamp<std::size_t>(faults.readBytesPerSecond / 100, 1, sizeof buf);  // every 10 ms
       }
       const ssize_t n = ::read(fds[i].fd, buf, want);
       if (n <= 0) {
@@ -189,15 +194,12 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
         if (lines >= faults.readLines) closeStream(i);
       }
       sinks[i]->append(got);
-      if (i == 0 && faults.readBytesPerSecond > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
+      if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const bool signalDue =
-        faults.signalAfter.count() > 0
-            ? Clock::now() - started >= faults.signalAfter
-            : result.out.find(faults.signalWhen) != std::string::npos ||
-                  result.err.find(faults.signalWhen) != std::string::npos;
+    const bool signalDue = faults.signalAfter.count() > 0
+                               ? Clock::now() - started >= faults.signalAfter
+                               : result.out.find(faults.signalWhen) != std::string::npos ||
+                                     result.err.find(faults.signalWhen) != std::string::npos;
     if (!faults.signals.empty() && signalsSent == 0 && signalDue) {
       for (const int signal : faults.signals) ::kill(pid, signal);
       signalsSent = faults.signals.size();

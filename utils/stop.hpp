@@ -26,7 +26,8 @@ using StopValue = std::variant<Error, std::string>;
 // so the report can show where the stop happened even after unwinding.
 class Stop {
  public:
-  explicit Stop(StopValue value);
+  // Not inlined, so that the caller's frame is where the trace of the stop begins.
+  [[gnu::noinline]] explicit Stop(StopValue value);
 
   const StopValue& value() const { return value_; }
   // The error's own text, or the fixed text itself.
@@ -40,6 +41,7 @@ class Stop {
   StopValue value_;
   std::array<void*, kMaxFrames> frames_{};
   std::size_t depth_ = 0;
+  std::size_t first_ = 0;  // frames before this are the constructor's own
 };
 
 // Stops the program with `value`.

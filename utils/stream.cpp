@@ -16,11 +16,27 @@
 namespace utils {
 namespace {
 
-constexpr std::size_t kStdoutCapacity = 32 * 1024;
+// Into a pipe most of the cost is the hand-offs between writer and reader, so a
+// pipe is grown once to what an unprivileged process may ask for, and the buffer is
+// sized with it: a quarter of the pipe, so that a write never waits for the reader
+// to empty it. A smaller pipe than asked for keeps its own size and a smaller buffer
+// (a large buffer into a small pipe is slower).
+constexpr int kPipeSize = 1 << 20;
+constexpr std::size_t kFileCapacity = 256 * 1024;
+
+std::size_t stdoutCapacity(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return kFileCapacity;
+  int size = ::fcntl(fd, F_GETPIPE_SZ);
+  if (size > 0 && size < kPipeSize && ::fcntl(fd, F_SETPIPE_SZ, kPipeSize) >= 0) {
+    size = ::fcntl(fd, F_GETPIPE_SZ);
+  }
+  return size > 0 ? static_cast<std::size_t>(size) / 4 : 16 * 1024;
+}
 
 int millisecondsUntil(Deadline deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX));
 }
 
@@ -43,8 +59,8 @@ int writeAll(int fd, std::string_view bytes, bool regularFile, std::optional<Dea
     if (deadline) {
       if (const int error = awaitWritable(fd, deadline); error != 0) return error;
     }
-    const std::size_t chunk = deadline && !regularFile ? std::min<std::size_t>(bytes.size(), PIPE_BUF)
-                                                       : bytes.size();
+    const std::size_t chunk =
+        deadline && !regularFile ? std::min<std::size_t>(bytes.size(), PIPE_BUF) : bytes.size();
     const ssize_t n = ::write(fd, bytes.data(), chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -98,8 +114,10 @@ Stream::Stream(std::string& sink, Mode mode, std::size_t capacity)
       onFailure_(nullptr) {}
 
 Stream Stream::ForStdout(FailureHandler onFailure) {
-  const Mode mode = ::isatty(STDOUT_FILENO) == 1 ? Mode::writeThrough : Mode::buffered;
-  return Stream(STDOUT_FILENO, mode, kStdoutCapacity, onFailure);
+  if (::isatty(STDOUT_FILENO) == 1) {
+    return Stream(STDOUT_FILENO, Mode::writeThrough, 4096, onFailure);
+  }
+  return Stream(STDOUT_FILENO, Mode::buffered, stdoutCapacity(STDOUT_FILENO), onFailure);
 }
 
 Stream::~Stream() {
