@@ -53,11 +53,7 @@ void TestLateBadNumber(harness::T&) {
 
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
-    .features = {.skipFlag = true,
-                 .fullPathFlag = true,
-                 .test2json = true,
-                 .coverDirFlag = true,
-                 .timeoutListsRunning = true},
+    .features = harness::kAllFeatures,
 };
 
 constexpr harness::Check tests[] = {

@@ -2,12 +2,27 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "harness/flags.hpp"
+
+namespace harness {
+
+// Whole settings in a failure message, field by field.
+void PrintTo(const Settings& s, std::ostream* os) {
+  *os << "{run=" << testing::PrintToString(s.run) << " skip=" << testing::PrintToString(s.skip)
+      << " list=" << testing::PrintToString(s.list)
+      << " verbosity=" << static_cast<int>(s.verbosity) << " count=" << s.count
+      << " failFast=" << s.failFast << " timeout=" << s.timeout.count() << "ns"
+      << " shuffle=" << static_cast<int>(s.shuffle.mode) << "/" << s.shuffle.seed
+      << " fullPath=" << s.fullPath << "}";
+}
+
+}  // namespace harness
 
 namespace {
 
@@ -20,11 +35,7 @@ using harness::Verbosity;
 using namespace std::chrono_literals;
 
 constexpr Features kNone{};
-constexpr Features kAll{.skipFlag = true,
-                        .fullPathFlag = true,
-                        .test2json = true,
-                        .coverDirFlag = true,
-                        .timeoutListsRunning = true};
+constexpr Features kAll = harness::kAllFeatures;
 
 FlagOutcome parse(const std::vector<std::string_view>& args, const Features& features = kAll) {
   return ParseFlags(args, features);
@@ -36,32 +47,19 @@ std::string join(const std::vector<std::string_view>& args) {
   return out;
 }
 
-void expectSettings(const Settings& got, const Settings& want) {
-  EXPECT_EQ(got.run, want.run);
-  EXPECT_EQ(got.skip, want.skip);
-  EXPECT_EQ(got.list, want.list);
-  EXPECT_EQ(got.verbosity, want.verbosity);
-  EXPECT_EQ(got.count, want.count);
-  EXPECT_EQ(got.failFast, want.failFast);
-  EXPECT_EQ(got.timeout, want.timeout);
-  EXPECT_EQ(got.shuffle.mode, want.shuffle.mode);
-  EXPECT_EQ(got.shuffle.seed, want.shuffle.seed);
-  EXPECT_EQ(got.fullPath, want.fullPath);
-}
-
 // The defaults, written out: what a run without flags does.
 TEST(ParseFlags, NoFlagsGiveTheDefaults) {
   const FlagOutcome got = parse({});
   ASSERT_EQ(got.kind, FlagOutcome::Kind::run);
-  EXPECT_EQ(got.settings.run, "");
-  EXPECT_EQ(got.settings.skip, "");
-  EXPECT_EQ(got.settings.list, "");
-  EXPECT_EQ(got.settings.verbosity, Verbosity::quiet);
-  EXPECT_EQ(got.settings.count, 1u);
-  EXPECT_FALSE(got.settings.failFast);
-  EXPECT_EQ(got.settings.timeout, 0ns);
-  EXPECT_EQ(got.settings.shuffle.mode, Shuffle::Mode::off);
-  EXPECT_FALSE(got.settings.fullPath);
+  EXPECT_EQ(got.settings, (Settings{.run = "",
+                                    .skip = "",
+                                    .list = "",
+                                    .verbosity = Verbosity::quiet,
+                                    .count = 1,
+                                    .failFast = false,
+                                    .timeout = 0ns,
+                                    .shuffle = {.mode = Shuffle::Mode::off, .seed = 0},
+                                    .fullPath = false}));
 }
 
 struct Accepted {
@@ -144,7 +142,7 @@ TEST(ParseFlags, ReadsTheValuesTheRunnerActsOn) {
     ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
     Settings want;
     c.change(want);
-    expectSettings(got.settings, want);
+    EXPECT_EQ(got.settings, want);
   }
 }
 
@@ -276,7 +274,7 @@ TEST(ParseFlags, AcceptsTheFlagsItDoesNotActOn) {
     SCOPED_TRACE(join(args));
     const FlagOutcome got = parse(args);
     ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
-    expectSettings(got.settings, Settings());
+    EXPECT_EQ(got.settings, Settings());
   }
   // A value in the next argument is taken, and a boolean takes none; the flag after
   // each is still read.
