@@ -172,60 +172,109 @@ struct Refused {
   std::vector<std::string_view> args;
   Features features;
   std::string_view message;
-  bool whole;  // the message is the whole line, else its beginning
 };
 
+// The whole line, reasons included: users and scripts read these byte for byte.
 TEST(ParseFlags, RefusesWithTheLineThatSaysWhy) {
   const std::vector<Refused> cases{
-      {{"---x"}, kAll, "bad flag syntax: ---x", true},
-      {{"-=1"}, kAll, "bad flag syntax: -=1", true},
-      {{"--=x"}, kAll, "bad flag syntax: --=x", true},
-      {{"-test.bogus"}, kAll, "flag provided but not defined: -test.bogus", true},
+      {{"---x"}, kAll, "bad flag syntax: ---x"},
+      {{"-=1"}, kAll, "bad flag syntax: -=1"},
+      {{"--=x"}, kAll, "bad flag syntax: --=x"},
+      {{"-test.bogus"}, kAll, "flag provided but not defined: -test.bogus"},
       {{"-test.v", "--test.bogus=1", "-test.run=x"},
        kAll,
-       "flag provided but not defined: -test.bogus",
-       true},
-      {{"-test.skip=Part1"}, kNone, "flag provided but not defined: -test.skip", true},
-      {{"-test.fullpath"}, kNone, "flag provided but not defined: -test.fullpath", true},
-      {{"-test.coverdir=out"}, kNone, "flag provided but not defined: -test.coverdir", true},
-      {{"-test.run"}, kAll, "flag needs an argument: -test.run", true},
-      {{"-test.v", "--test.count"}, kAll, "flag needs an argument: -test.count", true},
-      {{"-test.count=abc"}, kAll, R"(invalid value "abc" for flag -test.count: )", false},
-      {{"-test.count", "abc"}, kAll, R"(invalid value "abc" for flag -test.count: )", false},
-      {{"-test.count=-1"}, kAll, R"(invalid value "-1" for flag -test.count: )", false},
+       "flag provided but not defined: -test.bogus"},
+      {{"-test.skip=Part1"}, kNone, "flag provided but not defined: -test.skip"},
+      {{"-test.fullpath"}, kNone, "flag provided but not defined: -test.fullpath"},
+      {{"-test.coverdir=out"}, kNone, "flag provided but not defined: -test.coverdir"},
+      {{"-test.run"}, kAll, "flag needs an argument: -test.run"},
+      {{"-test.v", "--test.count"}, kAll, "flag needs an argument: -test.count"},
+      {{"-test.count=abc"},
+       kAll,
+       R"(invalid value "abc" for flag -test.count: ParseUint: parsing "abc": invalid syntax)"},
+      {{"-test.count", "abc"},
+       kAll,
+       R"(invalid value "abc" for flag -test.count: ParseUint: parsing "abc": invalid syntax)"},
+      {{"-test.count=-1"},
+       kAll,
+       R"(invalid value "-1" for flag -test.count: ParseUint: parsing "-1": invalid syntax)"},
+      {{"-test.count=+1"},
+       kAll,
+       R"(invalid value "+1" for flag -test.count: ParseUint: parsing "+1": invalid syntax)"},
       {{"-test.count=18446744073709551616"},
        kAll,
-       R"(invalid value "18446744073709551616" for flag -test.count: )",
-       false},
-      {{"-test.count="}, kAll, R"(invalid value "" for flag -test.count: )", false},
-      {{"-test.count=a\"b"}, kAll, R"(invalid value "a\"b" for flag -test.count: )", false},
-      {{"-test.timeout=5x"}, kAll, R"(invalid value "5x" for flag -test.timeout: )", false},
-      {{"-test.timeout=5"}, kAll, R"(invalid value "5" for flag -test.timeout: )", false},
-      {{"-test.shuffle=maybe"}, kAll, R"(invalid value "maybe" for flag -test.shuffle: )", false},
+       R"(invalid value "18446744073709551616" for flag -test.count: )"
+       R"(ParseUint: parsing "18446744073709551616": value out of range)"},
+      {{"-test.count=99999999999999999999x"},
+       kAll,
+       R"(invalid value "99999999999999999999x" for flag -test.count: )"
+       R"(ParseUint: parsing "99999999999999999999x": invalid syntax)"},
+      {{"-test.count="},
+       kAll,
+       R"(invalid value "" for flag -test.count: ParseUint: parsing "": invalid syntax)"},
+      {{"-test.count=a\"b"},
+       kAll,
+       R"(invalid value "a\"b" for flag -test.count: ParseUint: parsing "a\"b": invalid syntax)"},
+      {{"-test.timeout=5x"},
+       kAll,
+       R"(invalid value "5x" for flag -test.timeout: ParseDuration: unknown unit "x" in duration "5x")"},
+      {{"-test.timeout=5"},
+       kAll,
+       R"(invalid value "5" for flag -test.timeout: ParseDuration: missing unit in duration "5")"},
+      {{"-test.timeout=99999999999999999999h"},
+       kAll,
+       R"(invalid value "99999999999999999999h" for flag -test.timeout: )"
+       R"(ParseDuration: invalid duration "99999999999999999999h")"},
+      {{"-test.shuffle=maybe"},
+       kAll,
+       R"(invalid value "maybe" for flag -test.shuffle: want "off", "on" or an integer seed)"},
       {{"-test.shuffle=9223372036854775808"},
        kAll,
-       R"(invalid value "9223372036854775808" for flag -test.shuffle: )",
-       false},
-      {{"-test.shuffle=ON"}, kAll, R"(invalid value "ON" for flag -test.shuffle: )", false},
-      {{"-test.cpu=1,x"}, kAll, R"(invalid value "1,x" for flag -test.cpu: )", false},
-      {{"-test.parallel=x"}, kAll, R"(invalid value "x" for flag -test.parallel: )", false},
-      {{"-test.benchtime=100y"}, kAll, R"(invalid value "100y" for flag -test.benchtime: )", false},
-      {{"-test.v=maybe"}, kAll, R"(invalid boolean value "maybe" for -test.v: )", false},
-      {{"-test.v=test2json"}, kNone, R"(invalid boolean value "test2json" for -test.v: )", false},
-      {{"-test.failfast=yes"}, kAll, R"(invalid boolean value "yes" for -test.failfast: )", false},
-      {{"-test.failfast="}, kAll, R"(invalid boolean value "" for -test.failfast: )", false},
+       R"(invalid value "9223372036854775808" for flag -test.shuffle: )"
+       R"(want "off", "on" or an integer seed)"},
+      {{"-test.shuffle=ON"},
+       kAll,
+       R"(invalid value "ON" for flag -test.shuffle: want "off", "on" or an integer seed)"},
+      {{"-test.cpu=1,x"},
+       kAll,
+       R"(invalid value "1,x" for flag -test.cpu: ParseInt: parsing "x": invalid syntax)"},
+      {{"-test.cpu=1,"},
+       kAll,
+       R"(invalid value "1," for flag -test.cpu: ParseInt: parsing "": invalid syntax)"},
+      {{"-test.parallel=x"},
+       kAll,
+       R"(invalid value "x" for flag -test.parallel: ParseInt: parsing "x": invalid syntax)"},
+      {{"-test.memprofilerate=9223372036854775808"},
+       kAll,
+       R"(invalid value "9223372036854775808" for flag -test.memprofilerate: )"
+       R"(ParseInt: parsing "9223372036854775808": value out of range)"},
+      {{"-test.benchtime=100y"},
+       kAll,
+       R"(invalid value "100y" for flag -test.benchtime: )"
+       R"(ParseDuration: unknown unit "y" in duration "100y")"},
+      {{"-test.benchtime=99999999999999999999x"},
+       kAll,
+       R"(invalid value "99999999999999999999x" for flag -test.benchtime: )"
+       R"(ParseDuration: unknown unit "x" in duration "99999999999999999999x")"},
+      {{"-test.v=maybe"},
+       kAll,
+       R"(invalid boolean value "maybe" for -test.v: ParseBool: parsing "maybe": invalid syntax)"},
+      {{"-test.v=test2json"},
+       kNone,
+       R"(invalid boolean value "test2json" for -test.v: )"
+       R"(ParseBool: parsing "test2json": invalid syntax)"},
+      {{"-test.failfast=yes"},
+       kAll,
+       R"(invalid boolean value "yes" for -test.failfast: ParseBool: parsing "yes": invalid syntax)"},
+      {{"-test.failfast="},
+       kAll,
+       R"(invalid boolean value "" for -test.failfast: ParseBool: parsing "": invalid syntax)"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(join(c.args));
     const FlagOutcome got = parse(c.args, c.features);
     EXPECT_EQ(got.kind, FlagOutcome::Kind::error);
-    if (c.whole) {
-      EXPECT_EQ(got.message, c.message);
-    } else {
-      EXPECT_TRUE(got.message.starts_with(c.message)) << got.message;
-      EXPECT_GT(got.message.size(), c.message.size()) << "no reason given";
-    }
-    EXPECT_EQ(got.message.find('\n'), std::string::npos);
+    EXPECT_EQ(got.message, c.message);
   }
 }
 
