@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "utils/atoi.hpp"
 #include "utils/quote.hpp"
 
 namespace harness {
@@ -31,6 +32,13 @@ utils::Error durationError(std::string_view what, std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The length of the run of digits that `text` begins with.
+std::size_t digitRun(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && isDigit(text[n])) ++n;
+  return n;
+}
+
 }  // namespace
 
 DurationResult ParseDuration(std::string_view text) {
@@ -45,16 +53,10 @@ DurationResult ParseDuration(std::string_view text) {
 
   std::uint64_t total = 0;
   while (!text.empty()) {
-    // The whole part, kept exact; digits past what fits make the value too large.
-    std::uint64_t whole = 0;
-    std::size_t wholeDigits = 0;
-    bool overflow = false;
-    while (wholeDigits < text.size() && isDigit(text[wholeDigits])) {
-      const auto digit = static_cast<std::uint64_t>(text[wholeDigits] - '0');
-      if (whole > (kMaxMagnitude - digit) / 10) overflow = true;
-      whole = whole * 10 + digit;
-      ++wholeDigits;
-    }
+    // The whole part; one past the unsigned range is too large for any unit.
+    const std::size_t wholeDigits = digitRun(text);
+    const utils::ParseUintResult whole =
+        wholeDigits == 0 ? utils::ParseUintResult{} : utils::ParseUint(text.substr(0, wholeDigits));
     text.remove_prefix(wholeDigits);
     // The fraction, as a scaled integer; digits beyond 18 cannot change a nanosecond.
     std::uint64_t fraction = 0, scale = 1;
@@ -93,7 +95,7 @@ DurationResult ParseDuration(std::string_view text) {
 
     // whole * unit + fraction * unit / scale, with every step checked against the limit.
     std::uint64_t part = 0;
-    if (overflow || __builtin_mul_overflow(whole, unit->nanoseconds, &part)) {
+    if (whole.err || __builtin_mul_overflow(whole.value, unit->nanoseconds, &part)) {
       return {{}, durationError("invalid duration", original)};
     }
     const auto fractional = static_cast<std::uint64_t>(static_cast<long double>(fraction) *

@@ -1,5 +1,6 @@
-// ParseInt and MustAtoi against an independent reading of the same text: an
-// optional sign, then digits read by std::from_chars, then the int64 range.
+// ParseInt, MustAtoi and ParseUint against an independent reading of the same
+// text: an optional sign (none for ParseUint), then digits read by std::from_chars,
+// then the int64 (uint64) range.
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -54,10 +55,39 @@ Expected expect(std::string_view s) {
   return {true, static_cast<std::int64_t>(magnitude), {}};
 }
 
+struct ExpectedUnsigned {
+  bool ok = false;
+  std::uint64_t value = 0;
+  std::string_view reason;  // when not ok
+};
+
+ExpectedUnsigned expectUnsigned(std::string_view s) {
+  if (!allDigits(s)) return {false, 0, "invalid syntax"};
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec == std::errc::result_out_of_range) return {false, 0, "value out of range"};
+  fuzz::Require(ec == std::errc{} && end == s.data() + s.size(), "from_chars reads every digit", s);
+  return {true, value, {}};
+}
+
+void checkUnsigned(std::string_view s) {
+  const ExpectedUnsigned want = expectUnsigned(s);
+  const utils::ParseUintResult got = utils::ParseUint(s);
+  if (want.ok) {
+    fuzz::Require(!got.err, "ParseUint accepts a text of digits in range", s);
+    fuzz::Require(got.value == want.value, "ParseUint gives the text's value", s);
+    return;
+  }
+  const std::string text =
+      "ParseUint: parsing " + utils::Quote(s) + ": " + std::string(want.reason);
+  fuzz::Require(got.err && got.err->text == text, "ParseUint refuses with its reason", s);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view s(reinterpret_cast<const char*>(data), size);
+  checkUnsigned(s);
   const Expected want = expect(s);
   const utils::ParseIntResult got = utils::ParseInt(s);
   if (want.ok) {
