@@ -1,7 +1,10 @@
-// The mismatch report's diff on large texts: two texts that differ on every line
-// (the search's worst case), and long texts with a few changed lines.
+// The mismatch report's diff on large texts: two texts that differ on every line,
+// the search's worst case (the shortest diff up to 4,000 lines each, the coarse one
+// past the search's budget), and long texts with a few changed lines.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -20,10 +20,10 @@ struct Edit {
 
 // The shortest edit script comes from the greedy search for the furthest-reaching
 // path of each edit distance d: on every diagonal k = x - y (x lines of `from` and
-// y lines of `to` consumed), the largest x that d edits reach. Finding the distance
-// takes about d * d / 2 steps; past this many a coarser script is written instead,
-// so that two large texts that differ throughout cost half a second, not minutes.
-// About 8,000 edits fit, more than a report can usefully show.
+// y lines of `to` consumed), the largest x that d edits reach. Reaching distance d
+// takes about d * d / 2 steps; past this many (some 8,000 edits, more than a report
+// can usefully show) a coarser script is written instead, so that two large texts
+// that differ throughout cost a fraction of a second rather than minutes.
 constexpr std::int64_t kSearchBudget = std::int64_t{1} << 25;
 
 // A value for each diagonal from -reach - 1 to reach + 1.
