@@ -248,7 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
             R"(invalid value "2562047h47m16.854775808s" for flag -test.timeout: ParseDuration: invalid duration)",
             2}));
 
-// A 100,000-character pattern: it either runs or is refused as invalid, status 1.
 // The checks a verbose run started, from its "=== RUN   " lines.
 std::vector<std::string> started(std::string_view out) {
   std::vector<std::string> names;
