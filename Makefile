@@ -39,7 +39,7 @@ bench: build
 # earlier runs found (kept in build/fuzz/tests/fuzz/corpus/). A failing input is
 # saved as build/fuzz/tests/fuzz/TARGET-crash-*; rerun it with `TARGET FILE`.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := parse_int_fuzz flags_fuzz grid_fuzz duration_fuzz
+FUZZ_TARGETS := parse_int_fuzz flags_fuzz grid_fuzz duration_fuzz diff_fuzz
 FUZZ_DIR := build/fuzz/tests/fuzz
 
 fuzz:

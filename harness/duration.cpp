@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "utils/atoi.hpp"
 #include "utils/quote.hpp"
 
 namespace harness {
@@ -31,6 +32,24 @@ utils::Error durationError(std::string_view what, std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The length of the run of digits that `text` begins with.
+std::size_t digitRun(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && isDigit(text[n])) ++n;
+  return n;
+}
+
+// The whole nanoseconds in 0.`digits` of a unit of `unit` nanoseconds, exactly: the
+// digits times `unit`, worked from the last digit up, carry the product's whole part
+// out of the first. Each carry stays below `unit`, so nothing overflows.
+std::uint64_t nanosecondsOf(std::string_view digits, std::uint64_t unit) {
+  std::uint64_t carry = 0;
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+    carry = (static_cast<std::uint64_t>(*digit - '0') * unit + carry) / 10;
+  }
+  return carry;
+}
+
 }  // namespace
 
 DurationResult ParseDuration(std::string_view text) {
@@ -45,32 +64,19 @@ DurationResult ParseDuration(std::string_view text) {
 
   std::uint64_t total = 0;
   while (!text.empty()) {
-    // The whole part, kept exact; digits past what fits make the value too large.
-    std::uint64_t whole = 0;
-    std::size_t wholeDigits = 0;
-    bool overflow = false;
-    while (wholeDigits < text.size() && isDigit(text[wholeDigits])) {
-      const auto digit = static_cast<std::uint64_t>(text[wholeDigits] - '0');
-      if (whole > (kMaxMagnitude - digit) / 10) overflow = true;
-      whole = whole * 10 + digit;
-      ++wholeDigits;
-    }
+    // The whole part; one past the unsigned range is too large for any unit.
+    const std::size_t wholeDigits = digitRun(text);
+    const utils::ParseUintResult whole =
+        wholeDigits == 0 ? utils::ParseUintResult{} : utils::ParseUint(text.substr(0, wholeDigits));
     text.remove_prefix(wholeDigits);
-    // The fraction, as a scaled integer; digits beyond 18 cannot change a nanosecond.
-    std::uint64_t fraction = 0, scale = 1;
-    std::size_t fractionDigits = 0;
+    // The fraction's digits, all of them: a long run of nines can carry into a nanosecond.
+    std::string_view fraction;
     if (!text.empty() && text[0] == '.') {
       text.remove_prefix(1);
-      while (fractionDigits < text.size() && isDigit(text[fractionDigits])) {
-        if (scale < 1'000'000'000'000'000'000) {
-          fraction = fraction * 10 + static_cast<std::uint64_t>(text[fractionDigits] - '0');
-          scale *= 10;
-        }
-        ++fractionDigits;
-      }
-      text.remove_prefix(fractionDigits);
+      fraction = text.substr(0, digitRun(text));
+      text.remove_prefix(fraction.size());
     }
-    if (wholeDigits == 0 && fractionDigits == 0) {
+    if (wholeDigits == 0 && fraction.empty()) {
       return {{}, durationError("invalid duration", original)};
     }
 
@@ -91,14 +97,12 @@ DurationResult ParseDuration(std::string_view text) {
     }
     text.remove_prefix(unitLength);
 
-    // whole * unit + fraction * unit / scale, with every step checked against the limit.
+    // whole * unit + the fraction's share of a unit, with every step checked against the limit.
     std::uint64_t part = 0;
-    if (overflow || __builtin_mul_overflow(whole, unit->nanoseconds, &part)) {
+    if (whole.err || __builtin_mul_overflow(whole.value, unit->nanoseconds, &part)) {
       return {{}, durationError("invalid duration", original)};
     }
-    const auto fractional = static_cast<std::uint64_t>(static_cast<long double>(fraction) *
-                                                       static_cast<long double>(unit->nanoseconds) /
-                                                       static_cast<long double>(scale));
+    const std::uint64_t fractional = nanosecondsOf(fraction, unit->nanoseconds);
     if (__builtin_add_overflow(part, fractional, &part) ||
         __builtin_add_overflow(total, part, &total) || total > kMaxMagnitude) {
       return {{}, durationError("invalid duration", original)};

@@ -19,6 +19,7 @@ struct DurationResult {
 
 // Reads an optional sign and a sequence of decimal numbers (with optional
 // fraction), each followed by a unit: ns, us, µs, ms, s, m or h. "0" alone is 0.
+// Every fraction digit counts; each number's part below a nanosecond is dropped.
 DurationResult ParseDuration(std::string_view text);
 
 // Writes `d` the way ParseDuration reads it, largest units first: 90s is "1m30s",

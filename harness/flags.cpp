@@ -117,12 +117,6 @@ const FlagDef* findFlag(std::string_view name, const Features& features) {
   return nullptr;
 }
 
-utils::Error syntaxError(std::string_view conversion, std::string_view text,
-                         std::string_view reason = "invalid syntax") {
-  return utils::Error{std::string(conversion) + ": parsing " + utils::Quote(text) + ": " +
-                      std::string(reason)};
-}
-
 struct Parsed {
   Value value;
   std::optional<utils::Error> err;
@@ -133,21 +127,12 @@ Parsed parseBool(std::string_view s) {
   static constexpr std::array<std::string_view, 6> kFalse{"0", "f", "F", "false", "FALSE", "False"};
   if (std::ranges::find(kTrue, s) != kTrue.end()) return {true, std::nullopt};
   if (std::ranges::find(kFalse, s) != kFalse.end()) return {false, std::nullopt};
-  return {false, syntaxError("ParseBool", s)};
+  return {false, utils::ParseError("ParseBool", s, "invalid syntax")};
 }
 
 Parsed parseCount(std::string_view s) {
-  if (s.empty()) return {std::uint64_t{0}, syntaxError("ParseUint", s)};
-  std::uint64_t n = 0;
-  bool overflow = false;
-  for (const char ch : s) {
-    if (ch < '0' || ch > '9') return {std::uint64_t{0}, syntaxError("ParseUint", s)};
-    const auto digit = static_cast<std::uint64_t>(ch - '0');
-    if (n > (UINT64_MAX - digit) / 10) overflow = true;
-    n = n * 10 + digit;
-  }
-  if (overflow) return {std::uint64_t{0}, syntaxError("ParseUint", s, "value out of range")};
-  return {n, std::nullopt};
+  const utils::ParseUintResult n = utils::ParseUint(s);
+  return {n.value, n.err};
 }
 
 Parsed parseValue(Kind kind, std::string_view s, const Features& features) {

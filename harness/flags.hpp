@@ -20,6 +20,8 @@ struct Shuffle {
   enum class Mode { off, on, seed };
   Mode mode = Mode::off;
   std::int64_t seed = 0;
+
+  bool operator==(const Shuffle&) const = default;
 };
 
 // The values of the flags that the runner acts on.
@@ -31,6 +33,8 @@ struct Settings {
   Duration timeout{0};
   Shuffle shuffle;
   bool fullPath = false;
+
+  bool operator==(const Settings&) const = default;
 };
 
 struct FlagOutcome {

@@ -1,5 +1,6 @@
 // Patterns that select checks by name: regular expressions matched anywhere in the
-// name, in linear time.
+// name, in linear time. Repetition counts go up to 1000; the compiled form may take
+// up to 64 MiB, room for any one item repeated 1000 times.
 #pragma once
 
 #include <memory>

@@ -14,6 +14,13 @@ struct Features {
   bool timeoutListsRunning = false;  // the timeout report lists the running checks
 };
 
+// Every optional part on: what the tests and the fixture program exercise.
+inline constexpr Features kAllFeatures{.skipFlag = true,
+                                       .fullPathFlag = true,
+                                       .test2json = true,
+                                       .coverDirFlag = true,
+                                       .timeoutListsRunning = true};
+
 struct Program {
   std::string_view packagePath;  // heads benchmark reports ("pkg: ...")
   Features features;

@@ -256,31 +256,42 @@ INSTANTIATE_TEST_SUITE_P(
             R"(invalid value "2562047h47m16.854775808s" for flag -test.timeout: ParseDuration: invalid duration)",
             2}));
 
-// A 100,000-character pattern: it either runs or is refused as invalid, status 1.
-TEST(HugePattern, RunsOrIsRefused) {
-  const std::vector<std::string> patterns{
-      std::string(100'000, 'a'),
-      std::string(50'000, '(') + std::string(50'000, ')'),
-      [] {
-        std::string alternatives;
-        while (alternatives.size() < 100'000) alternatives += "Test|";
-        return alternatives.substr(0, 100'000 - 5) + "Part2";
-      }(),
+// The checks a verbose run started, from its "=== RUN   " lines.
+std::vector<std::string> started(std::string_view out) {
+  std::vector<std::string> names;
+  constexpr std::string_view kRun = "=== RUN   ";
+  for (std::size_t at = out.find(kRun); at != std::string_view::npos; at = out.find(kRun, at)) {
+    at += kRun.size();
+    names.emplace_back(out.substr(at, out.find('\n', at) - at));
+  }
+  return names;
+}
+
+struct HugePattern {
+  std::string pattern;
+  std::vector<std::string> runs;
+};
+
+// Patterns of 100,000 characters and RE2's largest repetition count of a large
+// class compile, and select as any pattern does.
+TEST(HugePattern, CompilesAndSelects) {
+  std::string alternatives;
+  while (alternatives.size() < 100'000) alternatives += "Test|";
+  const std::vector<HugePattern> cases{
+      {std::string(100'000, 'a'), {}},
+      {std::string(50'000, '(') + std::string(50'000, ')'), {"TestPart1", "TestPart2"}},
+      {alternatives.substr(0, 100'000 - 5) + "Part2", {"TestPart1", "TestPart2"}},
+      {R"(\pL{1000})", {}},
+      {R"(^\pL{4}Part\pN$)", {"TestPart1", "TestPart2"}},
   };
-  for (const std::string& pattern : patterns) {
-    SCOPED_TRACE(pattern.substr(0, 20));
-    ASSERT_EQ(pattern.size(), 100'000u);
-    const auto r = RunFaulty(kDay22, {"-test.v", "-test.run=" + pattern}, {});
+  for (const HugePattern& c : cases) {
+    SCOPED_TRACE(c.pattern.substr(0, 20));
+    const auto r = RunFaulty(kDay22, {"-test.v", "-test.run=" + c.pattern}, {});
     EXPECT_FALSE(r.killed);
-    if (r.status == 1) {
-      EXPECT_TRUE(r.err.starts_with("testing: invalid regexp for -test.run "))
-          << r.err.substr(0, 300);
-      EXPECT_EQ(r.out, "");
-    } else {
-      EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
-      EXPECT_TRUE(r.out.ends_with("PASS\n"));
-      EXPECT_EQ(r.err.empty(), r.out.find("=== RUN") != std::string::npos) << r.err;
-    }
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
+    EXPECT_EQ(started(r.out), c.runs);
+    EXPECT_TRUE(r.out.ends_with("PASS\n"));
+    EXPECT_EQ(r.err, c.runs.empty() ? "testing: warning: no tests to run\n" : "");
   }
 }
 

@@ -98,11 +98,7 @@ void TestHangWithoutMemory(harness::T&) {
 
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
-    .features = {.skipFlag = true,
-                 .fullPathFlag = true,
-                 .test2json = true,
-                 .coverDirFlag = true,
-                 .timeoutListsRunning = true},
+    .features = harness::kAllFeatures,
 };
 
 constexpr harness::Check tests[] = {

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "harness/duration.hpp"
@@ -61,6 +62,39 @@ TEST(ParseDuration, ReadsEveryForm) {
   }
 }
 
+// Every fraction digit counts, and what lies below a nanosecond is dropped; a
+// duration of several numbers drops it from each.
+TEST(ParseDuration, ReadsFractionsExactly) {
+  const std::string nines(40, '9');
+  const std::vector<std::pair<std::string, Duration>> cases{
+      {"0.9694734790000000s", 969473479ns},
+      {"784.9694734790000000s", 784969473479ns},
+      {"239.522164491012500000h", 862279792167645ns},
+      {"0.0000000001h", 360ns},
+      {"1.0000000001m", 60000000006ns},
+      {"0.000000001s", 1ns},
+      {"0.0000000009s", 0ns},
+      {"1.999999999999999999999999ns", 1ns},
+      {"0." + nines + "h", 3599999999999ns},
+      {"0." + nines + "us", 999ns},
+      // 1ns is 1/3,600,000,000,000 of an hour: 2.7777...e-13, the 37th digit decides.
+      {"0.0000000000002777777777777777777777778h", 1ns},
+      {"0.0000000000002777777777777777777777777h", 0ns},
+      {"0.5ns0.5ns", 0ns},
+      {"1.5ns1.5ns", 2ns},
+      {"1.5h0.25m", 90min + 15s},
+      {"9223372036.854775807" + nines + "s", kMax},
+      {"-9223372036.854775808" + nines + "s", kMin},
+      {"2562047.788015215502h", kMax},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    const harness::DurationResult got = ParseDuration(text);
+    ASSERT_FALSE(got.err.has_value()) << got.err->text;
+    EXPECT_EQ(got.value, value);
+  }
+}
+
 TEST(ParseDuration, RefusesWithAReasonThatNamesTheText) {
   const std::vector<std::string_view> cases{
       "",
@@ -82,6 +116,10 @@ TEST(ParseDuration, RefusesWithAReasonThatNamesTheText) {
       "2562048h",
       "-9223372036854775809ns",
       "99999999999999999999h",
+      "9223372036.854775808s",
+      "-9223372036.854775809s",
+      "2562047h47m16.854775808s",
+      "2562047.7880152155025h",
   };
   for (const std::string_view text : cases) {
     SCOPED_TRACE(text);

@@ -2,12 +2,27 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "harness/flags.hpp"
+
+namespace harness {
+
+// Whole settings in a failure message, field by field.
+void PrintTo(const Settings& s, std::ostream* os) {
+  *os << "{run=" << testing::PrintToString(s.run) << " skip=" << testing::PrintToString(s.skip)
+      << " list=" << testing::PrintToString(s.list)
+      << " verbosity=" << static_cast<int>(s.verbosity) << " count=" << s.count
+      << " failFast=" << s.failFast << " timeout=" << s.timeout.count() << "ns"
+      << " shuffle=" << static_cast<int>(s.shuffle.mode) << "/" << s.shuffle.seed
+      << " fullPath=" << s.fullPath << "}";
+}
+
+}  // namespace harness
 
 namespace {
 
@@ -20,11 +35,7 @@ using harness::Verbosity;
 using namespace std::chrono_literals;
 
 constexpr Features kNone{};
-constexpr Features kAll{.skipFlag = true,
-                        .fullPathFlag = true,
-                        .test2json = true,
-                        .coverDirFlag = true,
-                        .timeoutListsRunning = true};
+constexpr Features kAll = harness::kAllFeatures;
 
 FlagOutcome parse(const std::vector<std::string_view>& args, const Features& features = kAll) {
   return ParseFlags(args, features);
@@ -36,32 +47,19 @@ std::string join(const std::vector<std::string_view>& args) {
   return out;
 }
 
-void expectSettings(const Settings& got, const Settings& want) {
-  EXPECT_EQ(got.run, want.run);
-  EXPECT_EQ(got.skip, want.skip);
-  EXPECT_EQ(got.list, want.list);
-  EXPECT_EQ(got.verbosity, want.verbosity);
-  EXPECT_EQ(got.count, want.count);
-  EXPECT_EQ(got.failFast, want.failFast);
-  EXPECT_EQ(got.timeout, want.timeout);
-  EXPECT_EQ(got.shuffle.mode, want.shuffle.mode);
-  EXPECT_EQ(got.shuffle.seed, want.shuffle.seed);
-  EXPECT_EQ(got.fullPath, want.fullPath);
-}
-
 // The defaults, written out: what a run without flags does.
 TEST(ParseFlags, NoFlagsGiveTheDefaults) {
   const FlagOutcome got = parse({});
   ASSERT_EQ(got.kind, FlagOutcome::Kind::run);
-  EXPECT_EQ(got.settings.run, "");
-  EXPECT_EQ(got.settings.skip, "");
-  EXPECT_EQ(got.settings.list, "");
-  EXPECT_EQ(got.settings.verbosity, Verbosity::quiet);
-  EXPECT_EQ(got.settings.count, 1u);
-  EXPECT_FALSE(got.settings.failFast);
-  EXPECT_EQ(got.settings.timeout, 0ns);
-  EXPECT_EQ(got.settings.shuffle.mode, Shuffle::Mode::off);
-  EXPECT_FALSE(got.settings.fullPath);
+  EXPECT_EQ(got.settings, (Settings{.run = "",
+                                    .skip = "",
+                                    .list = "",
+                                    .verbosity = Verbosity::quiet,
+                                    .count = 1,
+                                    .failFast = false,
+                                    .timeout = 0ns,
+                                    .shuffle = {.mode = Shuffle::Mode::off, .seed = 0},
+                                    .fullPath = false}));
 }
 
 struct Accepted {
@@ -144,7 +142,7 @@ TEST(ParseFlags, ReadsTheValuesTheRunnerActsOn) {
     ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
     Settings want;
     c.change(want);
-    expectSettings(got.settings, want);
+    EXPECT_EQ(got.settings, want);
   }
 }
 
@@ -174,60 +172,109 @@ struct Refused {
   std::vector<std::string_view> args;
   Features features;
   std::string_view message;
-  bool whole;  // the message is the whole line, else its beginning
 };
 
+// The whole line, reasons included: users and scripts read these byte for byte.
 TEST(ParseFlags, RefusesWithTheLineThatSaysWhy) {
   const std::vector<Refused> cases{
-      {{"---x"}, kAll, "bad flag syntax: ---x", true},
-      {{"-=1"}, kAll, "bad flag syntax: -=1", true},
-      {{"--=x"}, kAll, "bad flag syntax: --=x", true},
-      {{"-test.bogus"}, kAll, "flag provided but not defined: -test.bogus", true},
+      {{"---x"}, kAll, "bad flag syntax: ---x"},
+      {{"-=1"}, kAll, "bad flag syntax: -=1"},
+      {{"--=x"}, kAll, "bad flag syntax: --=x"},
+      {{"-test.bogus"}, kAll, "flag provided but not defined: -test.bogus"},
       {{"-test.v", "--test.bogus=1", "-test.run=x"},
        kAll,
-       "flag provided but not defined: -test.bogus",
-       true},
-      {{"-test.skip=Part1"}, kNone, "flag provided but not defined: -test.skip", true},
-      {{"-test.fullpath"}, kNone, "flag provided but not defined: -test.fullpath", true},
-      {{"-test.coverdir=out"}, kNone, "flag provided but not defined: -test.coverdir", true},
-      {{"-test.run"}, kAll, "flag needs an argument: -test.run", true},
-      {{"-test.v", "--test.count"}, kAll, "flag needs an argument: -test.count", true},
-      {{"-test.count=abc"}, kAll, R"(invalid value "abc" for flag -test.count: )", false},
-      {{"-test.count", "abc"}, kAll, R"(invalid value "abc" for flag -test.count: )", false},
-      {{"-test.count=-1"}, kAll, R"(invalid value "-1" for flag -test.count: )", false},
+       "flag provided but not defined: -test.bogus"},
+      {{"-test.skip=Part1"}, kNone, "flag provided but not defined: -test.skip"},
+      {{"-test.fullpath"}, kNone, "flag provided but not defined: -test.fullpath"},
+      {{"-test.coverdir=out"}, kNone, "flag provided but not defined: -test.coverdir"},
+      {{"-test.run"}, kAll, "flag needs an argument: -test.run"},
+      {{"-test.v", "--test.count"}, kAll, "flag needs an argument: -test.count"},
+      {{"-test.count=abc"},
+       kAll,
+       R"(invalid value "abc" for flag -test.count: ParseUint: parsing "abc": invalid syntax)"},
+      {{"-test.count", "abc"},
+       kAll,
+       R"(invalid value "abc" for flag -test.count: ParseUint: parsing "abc": invalid syntax)"},
+      {{"-test.count=-1"},
+       kAll,
+       R"(invalid value "-1" for flag -test.count: ParseUint: parsing "-1": invalid syntax)"},
+      {{"-test.count=+1"},
+       kAll,
+       R"(invalid value "+1" for flag -test.count: ParseUint: parsing "+1": invalid syntax)"},
       {{"-test.count=18446744073709551616"},
        kAll,
-       R"(invalid value "18446744073709551616" for flag -test.count: )",
-       false},
-      {{"-test.count="}, kAll, R"(invalid value "" for flag -test.count: )", false},
-      {{"-test.count=a\"b"}, kAll, R"(invalid value "a\"b" for flag -test.count: )", false},
-      {{"-test.timeout=5x"}, kAll, R"(invalid value "5x" for flag -test.timeout: )", false},
-      {{"-test.timeout=5"}, kAll, R"(invalid value "5" for flag -test.timeout: )", false},
-      {{"-test.shuffle=maybe"}, kAll, R"(invalid value "maybe" for flag -test.shuffle: )", false},
+       R"(invalid value "18446744073709551616" for flag -test.count: )"
+       R"(ParseUint: parsing "18446744073709551616": value out of range)"},
+      {{"-test.count=99999999999999999999x"},
+       kAll,
+       R"(invalid value "99999999999999999999x" for flag -test.count: )"
+       R"(ParseUint: parsing "99999999999999999999x": invalid syntax)"},
+      {{"-test.count="},
+       kAll,
+       R"(invalid value "" for flag -test.count: ParseUint: parsing "": invalid syntax)"},
+      {{"-test.count=a\"b"},
+       kAll,
+       R"(invalid value "a\"b" for flag -test.count: ParseUint: parsing "a\"b": invalid syntax)"},
+      {{"-test.timeout=5x"},
+       kAll,
+       R"(invalid value "5x" for flag -test.timeout: ParseDuration: unknown unit "x" in duration "5x")"},
+      {{"-test.timeout=5"},
+       kAll,
+       R"(invalid value "5" for flag -test.timeout: ParseDuration: missing unit in duration "5")"},
+      {{"-test.timeout=99999999999999999999h"},
+       kAll,
+       R"(invalid value "99999999999999999999h" for flag -test.timeout: )"
+       R"(ParseDuration: invalid duration "99999999999999999999h")"},
+      {{"-test.shuffle=maybe"},
+       kAll,
+       R"(invalid value "maybe" for flag -test.shuffle: want "off", "on" or an integer seed)"},
       {{"-test.shuffle=9223372036854775808"},
        kAll,
-       R"(invalid value "9223372036854775808" for flag -test.shuffle: )",
-       false},
-      {{"-test.shuffle=ON"}, kAll, R"(invalid value "ON" for flag -test.shuffle: )", false},
-      {{"-test.cpu=1,x"}, kAll, R"(invalid value "1,x" for flag -test.cpu: )", false},
-      {{"-test.parallel=x"}, kAll, R"(invalid value "x" for flag -test.parallel: )", false},
-      {{"-test.benchtime=100y"}, kAll, R"(invalid value "100y" for flag -test.benchtime: )", false},
-      {{"-test.v=maybe"}, kAll, R"(invalid boolean value "maybe" for -test.v: )", false},
-      {{"-test.v=test2json"}, kNone, R"(invalid boolean value "test2json" for -test.v: )", false},
-      {{"-test.failfast=yes"}, kAll, R"(invalid boolean value "yes" for -test.failfast: )", false},
-      {{"-test.failfast="}, kAll, R"(invalid boolean value "" for -test.failfast: )", false},
+       R"(invalid value "9223372036854775808" for flag -test.shuffle: )"
+       R"(want "off", "on" or an integer seed)"},
+      {{"-test.shuffle=ON"},
+       kAll,
+       R"(invalid value "ON" for flag -test.shuffle: want "off", "on" or an integer seed)"},
+      {{"-test.cpu=1,x"},
+       kAll,
+       R"(invalid value "1,x" for flag -test.cpu: ParseInt: parsing "x": invalid syntax)"},
+      {{"-test.cpu=1,"},
+       kAll,
+       R"(invalid value "1," for flag -test.cpu: ParseInt: parsing "": invalid syntax)"},
+      {{"-test.parallel=x"},
+       kAll,
+       R"(invalid value "x" for flag -test.parallel: ParseInt: parsing "x": invalid syntax)"},
+      {{"-test.memprofilerate=9223372036854775808"},
+       kAll,
+       R"(invalid value "9223372036854775808" for flag -test.memprofilerate: )"
+       R"(ParseInt: parsing "9223372036854775808": value out of range)"},
+      {{"-test.benchtime=100y"},
+       kAll,
+       R"(invalid value "100y" for flag -test.benchtime: )"
+       R"(ParseDuration: unknown unit "y" in duration "100y")"},
+      {{"-test.benchtime=99999999999999999999x"},
+       kAll,
+       R"(invalid value "99999999999999999999x" for flag -test.benchtime: )"
+       R"(ParseDuration: unknown unit "x" in duration "99999999999999999999x")"},
+      {{"-test.v=maybe"},
+       kAll,
+       R"(invalid boolean value "maybe" for -test.v: ParseBool: parsing "maybe": invalid syntax)"},
+      {{"-test.v=test2json"},
+       kNone,
+       R"(invalid boolean value "test2json" for -test.v: )"
+       R"(ParseBool: parsing "test2json": invalid syntax)"},
+      {{"-test.failfast=yes"},
+       kAll,
+       R"(invalid boolean value "yes" for -test.failfast: ParseBool: parsing "yes": invalid syntax)"},
+      {{"-test.failfast="},
+       kAll,
+       R"(invalid boolean value "" for -test.failfast: ParseBool: parsing "": invalid syntax)"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(join(c.args));
     const FlagOutcome got = parse(c.args, c.features);
     EXPECT_EQ(got.kind, FlagOutcome::Kind::error);
-    if (c.whole) {
-      EXPECT_EQ(got.message, c.message);
-    } else {
-      EXPECT_TRUE(got.message.starts_with(c.message)) << got.message;
-      EXPECT_GT(got.message.size(), c.message.size()) << "no reason given";
-    }
-    EXPECT_EQ(got.message.find('\n'), std::string::npos);
+    EXPECT_EQ(got.message, c.message);
   }
 }
 
@@ -276,7 +323,7 @@ TEST(ParseFlags, AcceptsTheFlagsItDoesNotActOn) {
     SCOPED_TRACE(join(args));
     const FlagOutcome got = parse(args);
     ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
-    expectSettings(got.settings, Settings());
+    EXPECT_EQ(got.settings, Settings());
   }
   // A value in the next argument is taken, and a boolean takes none; the flag after
   // each is still read.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "diff_check.hpp"
 #include "harness/check.hpp"
 #include "harness/diff.hpp"
 #include "harness/equal.hpp"
@@ -101,6 +104,124 @@ TEST(UnifiedDiff, HunksOfChangesWithTheirContext) {
     const std::string got = harness::UnifiedDiff(c.from, c.to, "Expected", "Actual", c.context);
     EXPECT_EQ(got, c.want.empty() ? "" : "--- Expected\n+++ Actual\n" + std::string(c.want));
   }
+}
+
+// Pairs of texts made to share many lines: lines drawn from a few letters, or a
+// text and a copy with lines removed, added and changed. A fixed seed, so a failure
+// comes back the same; raw generator output, so every library draws the same.
+struct TextPair {
+  std::vector<std::string> from, to;
+};
+
+std::vector<TextPair> textPairs(std::size_t count) {
+  std::mt19937 random(20240611);
+  const auto draw = [&](std::uint32_t below) { return random() % below; };
+  std::vector<TextPair> pairs;
+  for (std::size_t i = 0; i < count; ++i) {
+    TextPair pair;
+    const std::uint32_t letters = 1 + draw(4);
+    for (std::uint32_t n = draw(30); n > 0; --n) {
+      pair.from.push_back(std::string(1, static_cast<char>('a' + draw(letters))));
+    }
+    if (i % 2 == 0) {
+      for (std::uint32_t n = draw(30); n > 0; --n) {
+        pair.to.push_back(std::string(1, static_cast<char>('a' + draw(letters))));
+      }
+    } else {
+      for (const std::string& line : pair.from) {
+        switch (draw(8)) {
+          case 0:
+            break;  // removed
+          case 1:
+            pair.to.push_back("new");
+            pair.to.push_back(line);
+            break;
+          case 2:
+            pair.to.push_back(line + "'");
+            break;
+          default:
+            pair.to.push_back(line);
+        }
+      }
+    }
+    pairs.push_back(std::move(pair));
+  }
+  return pairs;
+}
+
+std::vector<std::string_view> views(const std::vector<std::string>& lines) {
+  return {lines.begin(), lines.end()};
+}
+
+// The diff checked as a reader applies it: well formed, and turning `from` into `to`.
+void expectDiffApplies(const std::vector<std::string_view>& from,
+                       const std::vector<std::string_view>& to, std::size_t context) {
+  const std::string diff = harness::UnifiedDiff(from, to, "Expected", "Actual", context);
+  const testing_support::Applied applied = testing_support::ApplyDiff(from, diff, context);
+  EXPECT_EQ(applied.fault, "") << diff;
+  EXPECT_EQ(applied.lines, to) << diff;
+  EXPECT_EQ(diff.empty(), from == to);
+}
+
+TEST(UnifiedDiff, TakesTheScriptOfTheWholeFrontierSearch) {
+  for (const TextPair& pair : textPairs(3000)) {
+    const std::vector<std::string_view> from = views(pair.from), to = views(pair.to);
+    SCOPED_TRACE(testing::PrintToString(pair.from) + " to " + testing::PrintToString(pair.to));
+    ASSERT_EQ(harness::EditScript(from, to), testing_support::WholeFrontierScript(from, to));
+  }
+}
+
+TEST(UnifiedDiff, AppliedToExpectedGivesActual) {
+  const std::vector<TextPair> pairs = textPairs(1000);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const std::vector<std::string_view> from = views(pairs[i].from), to = views(pairs[i].to);
+    SCOPED_TRACE(testing::PrintToString(pairs[i].from) + " to " +
+                 testing::PrintToString(pairs[i].to));
+    expectDiffApplies(from, to, i % 4);
+  }
+}
+
+// A script as runs of one operation, such as "2 ' ', 19999 '-'", to keep failures short.
+std::string runs(std::string_view script) {
+  std::string out;
+  for (std::size_t i = 0; i < script.size();) {
+    const std::size_t end = std::min(script.find_first_not_of(script[i], i), script.size());
+    out += (out.empty() ? "" : ", ") + std::to_string(end - i) + " '" + script[i] + "'";
+    i = end;
+  }
+  return out;
+}
+
+// Lines "<prefix><i>" for i from 0 to n - 1: no two alike, none shared between prefixes.
+std::vector<std::string> numbered(std::string_view prefix, std::size_t n) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < n; ++i) lines.push_back(std::string(prefix) + std::to_string(i));
+  return lines;
+}
+
+// Long texts with a few changes still get the shortest script: one line removed and
+// one added for each changed line.
+TEST(UnifiedDiff, LongTextsWithFewChangesGetTheShortestDiff) {
+  const std::vector<std::string> from = numbered("line ", 200'000);
+  std::vector<std::string> to = from;
+  for (std::size_t i = 7; i < to.size(); i += 4001) to[i] = "changed " + std::to_string(i);
+  const std::string script = harness::EditScript(views(from), views(to));
+  EXPECT_EQ(std::ranges::count(script, '-'), 50) << runs(script);
+  EXPECT_EQ(std::ranges::count(script, '+'), 50) << runs(script);
+  expectDiffApplies(views(from), views(to), 1);
+}
+
+// Past the search's budget the diff is coarser but still correct: the lines both
+// texts begin and end with are kept, the rest removed and added.
+TEST(UnifiedDiff, LargeTextsThatDifferThroughoutGetACoarseButCorrectDiff) {
+  std::vector<std::string> from = numbered("old ", 20'000), to = numbered("new ", 20'000);
+  for (std::size_t i = 0; i < from.size(); i += 2) to[i] = from[i];  // every other line alike
+  from.push_back("tail");
+  to.push_back("tail");
+  // Kept: "old 0", alike at the start, and "tail"; "old 19999" and "new 19999" differ.
+  EXPECT_EQ(runs(harness::EditScript(views(from), views(to))),
+            "1 ' ', 19999 '-', 19999 '+', 1 ' '");
+  expectDiffApplies(views(from), views(to), 1);
 }
 
 // What a check's run of the assertion leaves on its handle.

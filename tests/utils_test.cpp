@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "stop_text.hpp"
 #include "utils/printable.hpp"
@@ -93,6 +95,42 @@ INSTANTIATE_TEST_SUITE_P(
                             R"(ParseInt: parsing "99999999999999999999x": invalid syntax)"},
                     Refused{std::string("1\0", 2),
                             R"(ParseInt: parsing "1\x00": invalid syntax)"}));
+
+// ParseUint reads what ParseInt reads, without a sign and up to 2^64-1.
+TEST(ParseUint, ReadsDigitsUpToTheUnsignedLimit) {
+  const std::vector<std::pair<std::string_view, std::uint64_t>> accepted{
+      {"0", 0},
+      {"7", 7},
+      {"007", 7},
+      {"9223372036854775808", std::uint64_t{1} << 63},
+      {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+      {"000000000000000000000018446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+  };
+  for (const auto& [text, value] : accepted) {
+    SCOPED_TRACE(text);
+    const utils::ParseUintResult got = utils::ParseUint(text);
+    ASSERT_FALSE(got.err.has_value()) << got.err->text;
+    EXPECT_EQ(got.value, value);
+  }
+  const std::vector<Refused> refused{
+      {"", R"(ParseUint: parsing "": invalid syntax)"},
+      {"+1", R"(ParseUint: parsing "+1": invalid syntax)"},
+      {"-0", R"(ParseUint: parsing "-0": invalid syntax)"},
+      {" 1", R"(ParseUint: parsing " 1": invalid syntax)"},
+      {"1\r", R"(ParseUint: parsing "1\r": invalid syntax)"},
+      {"1_000", R"(ParseUint: parsing "1_000": invalid syntax)"},
+      {"18446744073709551616", R"(ParseUint: parsing "18446744073709551616": value out of range)"},
+      {"99999999999999999999", R"(ParseUint: parsing "99999999999999999999": value out of range)"},
+      {"99999999999999999999x", R"(ParseUint: parsing "99999999999999999999x": invalid syntax)"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.text);
+    const utils::ParseUintResult got = utils::ParseUint(c.text);
+    ASSERT_TRUE(got.err.has_value());
+    EXPECT_EQ(got.err->text, c.error);
+    EXPECT_EQ(got.value, 0u);
+  }
+}
 
 struct Quoted {
   std::string text;

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr harness::Features kAllOn{.skipFlag = true,
-                                   .fullPathFlag = true,
-                                   .test2json = true,
-                                   .coverDirFlag = true,
-                                   .timeoutListsRunning = true};
 constexpr harness::Features kAllOff{};
 
 constexpr std::array<std::string_view, 6> kErrorPrefixes{
@@ -44,13 +39,6 @@ void checkDefined(const harness::FlagOutcome& outcome, std::string_view input) {
   fuzz::Require(false, "the outcome is run, help or error", input);
 }
 
-bool sameSettings(const harness::Settings& a, const harness::Settings& b) {
-  return a.run == b.run && a.skip == b.skip && a.list == b.list && a.verbosity == b.verbosity &&
-         a.count == b.count && a.failFast == b.failFast && a.timeout == b.timeout &&
-         a.shuffle.mode == b.shuffle.mode && a.shuffle.seed == b.shuffle.seed &&
-         a.fullPath == b.fullPath;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (nul == std::string_view::npos) break;
     rest.remove_prefix(nul + 1);
   }
-  const harness::FlagOutcome on = harness::ParseFlags(args, kAllOn);
+  const harness::FlagOutcome on = harness::ParseFlags(args, harness::kAllFeatures);
   const harness::FlagOutcome off = harness::ParseFlags(args, kAllOff);
   checkDefined(on, input);
   checkDefined(off, input);
   if (off.kind != harness::FlagOutcome::Kind::error) {
     fuzz::Require(on.kind == off.kind, "more features accept what fewer accept", input);
-    fuzz::Require(sameSettings(on.settings, off.settings), "and read it the same way", input);
+    fuzz::Require(on.settings == off.settings, "and read it the same way", input);
   }
   return 0;
 }

@@ -1,8 +1,9 @@
-// ParseInt and MustAtoi against an independent reading of the same text: an
-// optional sign, then digits read by std::from_chars, then the int64 range. The
-// quoted text in a refusal is read back on its own terms: it must stand for exactly
-// the input, each escape in the form its character calls for, and a character whose
-// Unicode category this file knows written raw only when it can be printed.
+// ParseInt, MustAtoi and ParseUint against an independent reading of the same
+// text: an optional sign (none for ParseUint), then digits read by std::from_chars,
+// then the int64 (uint64) range. The quoted text in a refusal is read back on its
+// own terms: it must stand for exactly the input, each escape in the form its
+// character calls for, and a character whose Unicode category this file knows
+// written raw only when it can be printed.
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,21 @@ Expected expect(std::string_view s) {
             {}};
   }
   return {true, static_cast<std::int64_t>(magnitude), {}};
+}
+
+struct ExpectedUnsigned {
+  bool ok = false;
+  std::uint64_t value = 0;
+  std::string_view reason;  // when not ok
+};
+
+ExpectedUnsigned expectUnsigned(std::string_view s) {
+  if (!allDigits(s)) return {false, 0, "invalid syntax"};
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec == std::errc::result_out_of_range) return {false, 0, "value out of range"};
+  fuzz::Require(ec == std::errc{} && end == s.data() + s.size(), "from_chars reads every digit", s);
+  return {true, value, {}};
 }
 
 struct Utf8Char {
@@ -200,10 +216,37 @@ void requireQuoting(std::string_view quoted, std::string_view input) {
   require(q.empty(), "the quoting holds nothing beyond the input");
 }
 
+// Checks that `err` is the refusal "NAME: parsing %q: reason" of `s`.
+void requireRefusal(const std::optional<utils::Error>& err, std::string_view name,
+                    std::string_view reason, std::string_view s) {
+  fuzz::Require(err.has_value(), "a refused text gives an error", s);
+  const std::string& text = err->text;
+  const std::string prefix = std::string(name) + ": parsing ";
+  const std::string suffix = ": " + std::string(reason);
+  fuzz::Require(text.size() >= prefix.size() + suffix.size() && text.starts_with(prefix) &&
+                    text.ends_with(suffix),
+                "the error names the conversion and its reason", s);
+  requireQuoting(
+      std::string_view(text).substr(prefix.size(), text.size() - prefix.size() - suffix.size()),
+      s);
+}
+
+void checkUnsigned(std::string_view s) {
+  const ExpectedUnsigned want = expectUnsigned(s);
+  const utils::ParseUintResult got = utils::ParseUint(s);
+  if (want.ok) {
+    fuzz::Require(!got.err, "ParseUint accepts a text of digits in range", s);
+    fuzz::Require(got.value == want.value, "ParseUint gives the text's value", s);
+    return;
+  }
+  requireRefusal(got.err, "ParseUint", want.reason, s);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view s(reinterpret_cast<const char*>(data), size);
+  checkUnsigned(s);
   const Expected want = expect(s);
   const utils::ParseIntResult got = utils::ParseInt(s);
   if (want.ok) {
@@ -212,16 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(utils::MustAtoi(s) == want.value, "MustAtoi gives the same value", s);
     return 0;
   }
-  fuzz::Require(got.err.has_value(), "a refused text gives an error", s);
+  requireRefusal(got.err, "ParseInt", want.reason, s);
   const std::string& text = got.err->text;
-  constexpr std::string_view kPrefix = "ParseInt: parsing ";
-  const std::string suffix = ": " + std::string(want.reason);
-  fuzz::Require(text.size() >= kPrefix.size() + suffix.size() && text.starts_with(kPrefix) &&
-                    text.ends_with(suffix),
-                "the error names the conversion and its reason", s);
-  requireQuoting(
-      std::string_view(text).substr(kPrefix.size(), text.size() - kPrefix.size() - suffix.size()),
-      s);
   try {
     (void)utils::MustAtoi(s);
     fuzz::Require(false, "MustAtoi stops on a refused text", s);
