@@ -6,16 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "utils/stop.hpp"
+#include "utils/result.hpp"
 
 namespace harness {
 
 using Duration = std::chrono::nanoseconds;
 
-struct DurationResult {
-  Duration value{};
-  std::optional<utils::Error> err;
-};
+using DurationResult = utils::Result<Duration>;
 
 // Reads an optional sign and a sequence of decimal numbers (with optional
 // fraction), each followed by a unit: ns, us, µs, ms, s, m or h. "0" alone is 0.

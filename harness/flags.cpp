@@ -117,10 +117,7 @@ const FlagDef* findFlag(std::string_view name, const Features& features) {
   return nullptr;
 }
 
-struct Parsed {
-  Value value;
-  std::optional<utils::Error> err;
-};
+using Parsed = utils::Result<Value>;
 
 Parsed parseBool(std::string_view s) {
   static constexpr std::array<std::string_view, 6> kTrue{"1", "t", "T", "true", "TRUE", "True"};
@@ -180,14 +177,12 @@ Parsed parseValue(Kind kind, std::string_view s, const Features& features) {
   return {s, utils::Error{"unknown kind of flag"}};
 }
 
-FlagOutcome failure(std::string message) {
-  return {FlagOutcome::Kind::error, {}, std::move(message)};
-}
+utils::Result<Flags> failure(std::string message) { return {{}, utils::Error{std::move(message)}}; }
 
 }  // namespace
 
-FlagOutcome ParseFlags(std::span<const std::string_view> args, const Features& features) {
-  FlagOutcome outcome;
+utils::Result<Flags> ParseFlags(std::span<const std::string_view> args, const Features& features) {
+  utils::Result<Flags> outcome;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg.size() < 2 || arg[0] != '-') break;
@@ -204,7 +199,7 @@ FlagOutcome ParseFlags(std::span<const std::string_view> args, const Features& f
     }
     const FlagDef* def = findFlag(name, features);
     if (def == nullptr) {
-      if (name == "help" || name == "h") return {FlagOutcome::Kind::help, {}, {}};
+      if (name == "help" || name == "h") return {Flags{.help = true, .settings = {}}, std::nullopt};
       return failure("flag provided but not defined: -" + std::string(name));
     }
 
@@ -227,7 +222,7 @@ FlagOutcome ParseFlags(std::span<const std::string_view> args, const Features& f
                        ": " + parsed.err->text);
       }
     }
-    if (def->store != nullptr) def->store(outcome.settings, parsed.value);
+    if (def->store != nullptr) def->store(outcome.value.settings, parsed.value);
   }
   return outcome;
 }

@@ -11,6 +11,7 @@
 
 #include "harness/duration.hpp"
 #include "harness/program.hpp"
+#include "utils/result.hpp"
 
 namespace harness {
 
@@ -37,15 +38,15 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-struct FlagOutcome {
-  enum class Kind { run, help, error };
-  Kind kind = Kind::run;
+// What the command line asks for: the usage list, or a run with these settings.
+struct Flags {
+  bool help = false;
   Settings settings;
-  std::string message;  // for an error: the line that says what is wrong, without newline
 };
 
 // Reads `args` (without the program name) against the flags that `features` allows.
-FlagOutcome ParseFlags(std::span<const std::string_view> args, const Features& features);
+// An error's text is the line that says what is wrong, without a newline.
+utils::Result<Flags> ParseFlags(std::span<const std::string_view> args, const Features& features);
 
 // The usage list: "Usage of <program>:" and every flag with its help text.
 std::string Usage(std::string_view program, const Features& features);

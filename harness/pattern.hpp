@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "utils/result.hpp"
+
 namespace re2 {
 class RE2;
 }
@@ -16,10 +18,12 @@ namespace harness {
 
 class Pattern {
  public:
-  // The compiled pattern, or the reason it is not a valid one, naming the failing
-  // part ("missing ): (").
-  struct Compiled;
-  static Compiled Compile(std::string_view pattern);
+  // The compiled pattern, or an error whose text is the reason it is not a valid
+  // one, naming the failing part ("missing ): (").
+  static utils::Result<Pattern> Compile(std::string_view pattern);
+
+  // The empty pattern, which every name matches.
+  Pattern();
 
   bool Matches(std::string_view name) const;
 
@@ -30,11 +34,6 @@ class Pattern {
  private:
   explicit Pattern(std::unique_ptr<re2::RE2> re);
   std::unique_ptr<re2::RE2> re_;
-};
-
-struct Pattern::Compiled {
-  std::optional<Pattern> pattern;
-  std::string error;
 };
 
 }  // namespace harness

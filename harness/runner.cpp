@@ -35,20 +35,19 @@ struct Selection {
   }
 };
 
-// The selection, or the error line for the first pattern that does not compile.
-std::optional<Selection> select(const Settings& settings, std::string_view marker,
-                                std::string& error) {
-  Selection selection;
+// The selection; its error's text is the line that names the first pattern that does
+// not compile.
+utils::Result<Selection> select(const Settings& settings, std::string_view marker) {
+  utils::Result<Selection> selection;
   const std::pair<std::string_view, const std::string*> patterns[] = {
       {"-test.run", &settings.run}, {"-test.skip", &settings.skip}};
   for (const auto& [flag, text] : patterns) {
     if (text->empty()) continue;
-    Pattern::Compiled compiled = Pattern::Compile(*text);
-    if (!compiled.pattern) {
-      error = InvalidPattern(marker, flag, *text, compiled.error);
-      return std::nullopt;
+    utils::Result<Pattern> compiled = Pattern::Compile(*text);
+    if (compiled.err) {
+      return {{}, utils::Error{InvalidPattern(marker, flag, *text, compiled.err->text)}};
     }
-    (flag == "-test.run" ? selection.run : selection.skip) = std::move(compiled.pattern);
+    (flag == "-test.run" ? selection.value.run : selection.value.skip) = std::move(compiled.value);
   }
   return selection;
 }
@@ -128,13 +127,13 @@ class Runner {
 };
 
 ExitStatus listChecks(std::span<const Check> tests, const std::string& pattern) {
-  Pattern::Compiled compiled = Pattern::Compile(pattern);
-  if (!compiled.pattern) {
-    utils::PrintErr(InvalidListPattern(pattern, compiled.error));
+  const utils::Result<Pattern> compiled = Pattern::Compile(pattern);
+  if (compiled.err) {
+    utils::PrintErr(InvalidListPattern(pattern, compiled.err->text));
     return ExitStatus::fail;
   }
   for (const Check& check : tests) {
-    if (compiled.pattern->Matches(check.name)) utils::PrintAll({check.name, "\n"});
+    if (compiled.value.Matches(check.name)) utils::PrintAll({check.name, "\n"});
   }
   utils::FlushStdout();
   return ExitStatus::pass;
@@ -142,12 +141,11 @@ ExitStatus listChecks(std::span<const Check> tests, const std::string& pattern) 
 
 // The checks of the table that the passes run, the passes themselves, and the verdict.
 ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Session& session) {
-  std::string error;
   // Compiled once for all passes, and an invalid pattern is an error even when no
   // pass would run.
-  const std::optional<Selection> selection = select(settings, session.marker, error);
-  if (!selection) {
-    utils::PrintErr(error);
+  const utils::Result<Selection> selection = select(settings, session.marker);
+  if (selection.err) {
+    utils::PrintErr(selection.err->text);
     return ExitStatus::fail;
   }
 
@@ -170,7 +168,7 @@ ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Ses
       if (settings.failFast && runner.anyFailed()) break;
       if (pass > 0 && !ran) break;  // nothing matched, and nothing will
       for (const Check& check : order) {
-        if (!selection->Selects(check.name)) continue;
+        if (!selection.value.Selects(check.name)) continue;
         if (settings.failFast && runner.anyFailed()) continue;
         ran = true;
         runner.run(check);
@@ -207,18 +205,16 @@ int M::Run(int argc, const char* const* argv) {
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const std::string_view programName = argc > 0 ? argv[0] : "check";
 
-  const FlagOutcome flags = ParseFlags(args, program_.features);
-  switch (flags.kind) {
-    case FlagOutcome::Kind::help:
-      utils::PrintErr(Usage(programName, program_.features));
-      return static_cast<int>(ExitStatus::pass);
-    case FlagOutcome::Kind::error:
-      utils::PrintErr(flags.message + "\n" + Usage(programName, program_.features));
-      return static_cast<int>(ExitStatus::stop);
-    case FlagOutcome::Kind::run:
-      break;
+  const utils::Result<Flags> flags = ParseFlags(args, program_.features);
+  if (flags.err) {
+    utils::PrintErr(flags.err->text + "\n" + Usage(programName, program_.features));
+    return static_cast<int>(ExitStatus::stop);
   }
-  const Settings& settings = flags.settings;
+  if (flags.value.help) {
+    utils::PrintErr(Usage(programName, program_.features));
+    return static_cast<int>(ExitStatus::pass);
+  }
+  const Settings& settings = flags.value.settings;
   if (!settings.list.empty()) return static_cast<int>(listChecks(tests_, settings.list));
 
   // The run's streams: standard error joins standard output in test2json mode.

@@ -27,7 +27,7 @@ void PrintTo(const Settings& s, std::ostream* os) {
 namespace {
 
 using harness::Features;
-using harness::FlagOutcome;
+using harness::Flags;
 using harness::ParseFlags;
 using harness::Settings;
 using harness::Shuffle;
@@ -37,7 +37,8 @@ using namespace std::chrono_literals;
 constexpr Features kNone{};
 constexpr Features kAll = harness::kAllFeatures;
 
-FlagOutcome parse(const std::vector<std::string_view>& args, const Features& features = kAll) {
+utils::Result<Flags> parse(const std::vector<std::string_view>& args,
+                           const Features& features = kAll) {
   return ParseFlags(args, features);
 }
 
@@ -49,17 +50,17 @@ std::string join(const std::vector<std::string_view>& args) {
 
 // The defaults, written out: what a run without flags does.
 TEST(ParseFlags, NoFlagsGiveTheDefaults) {
-  const FlagOutcome got = parse({});
-  ASSERT_EQ(got.kind, FlagOutcome::Kind::run);
-  EXPECT_EQ(got.settings, (Settings{.run = "",
-                                    .skip = "",
-                                    .list = "",
-                                    .verbosity = Verbosity::quiet,
-                                    .count = 1,
-                                    .failFast = false,
-                                    .timeout = 0ns,
-                                    .shuffle = {.mode = Shuffle::Mode::off, .seed = 0},
-                                    .fullPath = false}));
+  const utils::Result<Flags> got = parse({});
+  ASSERT_FALSE(got.err) << got.err->text;
+  EXPECT_EQ(got.value.settings, (Settings{.run = "",
+                                          .skip = "",
+                                          .list = "",
+                                          .verbosity = Verbosity::quiet,
+                                          .count = 1,
+                                          .failFast = false,
+                                          .timeout = 0ns,
+                                          .shuffle = {.mode = Shuffle::Mode::off, .seed = 0},
+                                          .fullPath = false}));
 }
 
 struct Accepted {
@@ -138,11 +139,11 @@ TEST(ParseFlags, ReadsTheValuesTheRunnerActsOn) {
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(join(c.args));
-    const FlagOutcome got = parse(c.args);
-    ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
+    const utils::Result<Flags> got = parse(c.args);
+    ASSERT_FALSE(got.err) << got.err->text;
     Settings want;
     c.change(want);
-    EXPECT_EQ(got.settings, want);
+    EXPECT_EQ(got.value.settings, want);
   }
 }
 
@@ -160,11 +161,11 @@ TEST(ParseFlags, BooleanValues) {
     for (const std::string_view flag : {"-test.failfast=", "-test.v=", "--test.fullpath="}) {
       args.push_back(std::string(flag) + std::string(text));
     }
-    const FlagOutcome got = parse(std::vector<std::string_view>(args.begin(), args.end()));
-    ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
-    EXPECT_EQ(got.settings.failFast, value);
-    EXPECT_EQ(got.settings.verbosity, value ? Verbosity::verbose : Verbosity::quiet);
-    EXPECT_EQ(got.settings.fullPath, value);
+    const utils::Result<Flags> got = parse(std::vector<std::string_view>(args.begin(), args.end()));
+    ASSERT_FALSE(got.err) << got.err->text;
+    EXPECT_EQ(got.value.settings.failFast, value);
+    EXPECT_EQ(got.value.settings.verbosity, value ? Verbosity::verbose : Verbosity::quiet);
+    EXPECT_EQ(got.value.settings.fullPath, value);
   }
 }
 
@@ -272,9 +273,9 @@ TEST(ParseFlags, RefusesWithTheLineThatSaysWhy) {
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(join(c.args));
-    const FlagOutcome got = parse(c.args, c.features);
-    EXPECT_EQ(got.kind, FlagOutcome::Kind::error);
-    EXPECT_EQ(got.message, c.message);
+    const utils::Result<Flags> got = parse(c.args, c.features);
+    ASSERT_TRUE(got.err);
+    EXPECT_EQ(got.err->text, c.message);
   }
 }
 
@@ -283,9 +284,9 @@ TEST(ParseFlags, HelpAsksForTheUsageList) {
       {"-h"}, {"-help"}, {"--help"}, {"--h"}, {"-test.v", "-h", "-test.bogus"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(join(args));
-    const FlagOutcome got = parse(args, kNone);
-    EXPECT_EQ(got.kind, FlagOutcome::Kind::help);
-    EXPECT_EQ(got.message, "");
+    const utils::Result<Flags> got = parse(args, kNone);
+    EXPECT_FALSE(got.err);
+    EXPECT_TRUE(got.value.help);
   }
 }
 
@@ -321,15 +322,16 @@ TEST(ParseFlags, AcceptsTheFlagsItDoesNotActOn) {
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(join(args));
-    const FlagOutcome got = parse(args);
-    ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
-    EXPECT_EQ(got.settings, Settings());
+    const utils::Result<Flags> got = parse(args);
+    ASSERT_FALSE(got.err) << got.err->text;
+    EXPECT_EQ(got.value.settings, Settings());
   }
   // A value in the next argument is taken, and a boolean takes none; the flag after
   // each is still read.
-  const FlagOutcome got = parse({"-test.cpu", "1,2", "-test.short", "-test.bench", ".", "-test.v"});
-  ASSERT_EQ(got.kind, FlagOutcome::Kind::run) << got.message;
-  EXPECT_EQ(got.settings.verbosity, Verbosity::verbose);
+  const utils::Result<Flags> got =
+      parse({"-test.cpu", "1,2", "-test.short", "-test.bench", ".", "-test.v"});
+  ASSERT_FALSE(got.err) << got.err->text;
+  EXPECT_EQ(got.value.settings.verbosity, Verbosity::verbose);
 }
 
 // The flag names of a usage list: the lines that begin "  -name".
@@ -397,17 +399,16 @@ TEST(Usage, ListsExactlyTheFlagsTheParserAccepts) {
     // asks for its value.
     for (const std::string& name : listed) {
       const std::string arg = "-" + name;
-      const FlagOutcome got = ParseFlags(std::vector<std::string_view>{arg}, features);
-      EXPECT_TRUE(got.kind == FlagOutcome::Kind::run ||
-                  got.message == "flag needs an argument: " + arg)
-          << got.message;
+      const utils::Result<Flags> got = ParseFlags(std::vector<std::string_view>{arg}, features);
+      EXPECT_TRUE(!got.err || got.err->text == "flag needs an argument: " + arg) << got.err->text;
     }
     // And what is missing from the list is refused.
     for (const std::string& name : withFeatures) {
       if (on) continue;
       const std::string arg = "-" + name;
-      EXPECT_EQ(ParseFlags(std::vector<std::string_view>{arg}, features).message,
-                "flag provided but not defined: " + arg);
+      const utils::Result<Flags> got = ParseFlags(std::vector<std::string_view>{arg}, features);
+      ASSERT_TRUE(got.err);
+      EXPECT_EQ(got.err->text, "flag provided but not defined: " + arg);
     }
   }
 }

@@ -37,9 +37,9 @@ TEST(Pattern, MatchesAnywhereInTheName) {
   };
   for (const Matched& c : cases) {
     SCOPED_TRACE(c.pattern.substr(0, 20) + " on " + c.name.substr(0, 20));
-    Pattern::Compiled compiled = Pattern::Compile(c.pattern);
-    ASSERT_TRUE(compiled.pattern.has_value()) << compiled.error;
-    EXPECT_EQ(compiled.pattern->Matches(c.name), c.matches);
+    const utils::Result<Pattern> compiled = Pattern::Compile(c.pattern);
+    ASSERT_FALSE(compiled.err) << compiled.err->text;
+    EXPECT_EQ(compiled.value.Matches(c.name), c.matches);
   }
 }
 
@@ -64,11 +64,11 @@ TEST(Pattern, CompilesLargeRepetitionsAndLongPatterns) {
   };
   for (const Names& c : cases) {
     SCOPED_TRACE(c.pattern.substr(0, 30));
-    Pattern::Compiled compiled = Pattern::Compile(c.pattern);
-    ASSERT_TRUE(compiled.pattern.has_value()) << compiled.error;
+    const utils::Result<Pattern> compiled = Pattern::Compile(c.pattern);
+    ASSERT_FALSE(compiled.err) << compiled.err->text;
     for (const auto& [name, matches] : c.names) {
       SCOPED_TRACE(name.substr(0, 20));
-      EXPECT_EQ(compiled.pattern->Matches(name), matches);
+      EXPECT_EQ(compiled.value.Matches(name), matches);
     }
   }
 }
@@ -87,9 +87,9 @@ TEST(Pattern, RefusesPastTheLimitsWithTheReason) {
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.pattern.substr(0, 30));
-    const Pattern::Compiled compiled = Pattern::Compile(c.pattern);
-    EXPECT_FALSE(compiled.pattern.has_value());
-    EXPECT_EQ(compiled.error, c.error);
+    const utils::Result<Pattern> compiled = Pattern::Compile(c.pattern);
+    ASSERT_TRUE(compiled.err);
+    EXPECT_EQ(compiled.err->text, c.error);
   }
 }
 

@@ -5,19 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "utils/result.hpp"
 #include "utils/stop.hpp"
 
 namespace utils {
 
-struct ParseIntResult {
-  std::int64_t value = 0;
-  std::optional<Error> err;
-};
-
-struct ParseUintResult {
-  std::uint64_t value = 0;
-  std::optional<Error> err;
-};
+using ParseIntResult = Result<std::int64_t>;
+using ParseUintResult = Result<std::uint64_t>;
 
 // Accepts exactly an optional "+" or "-" and one or more ASCII digits within the
 // signed 64-bit range. Otherwise err reads, for example,

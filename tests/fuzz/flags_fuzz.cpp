@@ -21,22 +21,12 @@ constexpr std::array<std::string_view, 6> kErrorPrefixes{
     "invalid value ",    "invalid boolean value ",           "invalid boolean flag ",
 };
 
-void checkDefined(const harness::FlagOutcome& outcome, std::string_view input) {
-  using Kind = harness::FlagOutcome::Kind;
-  switch (outcome.kind) {
-    case Kind::run:
-    case Kind::help:
-      fuzz::Require(outcome.message.empty(), "only an error has a message", input);
-      return;
-    case Kind::error: {
-      bool known = false;
-      for (const std::string_view prefix : kErrorPrefixes)
-        known |= outcome.message.starts_with(prefix);
-      fuzz::Require(known, "an error message begins with a known prefix", input);
-      return;
-    }
-  }
-  fuzz::Require(false, "the outcome is run, help or error", input);
+void checkDefined(const utils::Result<harness::Flags>& outcome, std::string_view input) {
+  if (!outcome.err) return;
+  bool known = false;
+  for (const std::string_view prefix : kErrorPrefixes)
+    known |= outcome.err->text.starts_with(prefix);
+  fuzz::Require(known, "an error message begins with a known prefix", input);
 }
 
 }  // namespace
@@ -50,13 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (nul == std::string_view::npos) break;
     rest.remove_prefix(nul + 1);
   }
-  const harness::FlagOutcome on = harness::ParseFlags(args, harness::kAllFeatures);
-  const harness::FlagOutcome off = harness::ParseFlags(args, kAllOff);
+  const utils::Result<harness::Flags> on = harness::ParseFlags(args, harness::kAllFeatures);
+  const utils::Result<harness::Flags> off = harness::ParseFlags(args, kAllOff);
   checkDefined(on, input);
   checkDefined(off, input);
-  if (off.kind != harness::FlagOutcome::Kind::error) {
-    fuzz::Require(on.kind == off.kind, "more features accept what fewer accept", input);
-    fuzz::Require(on.settings == off.settings, "and read it the same way", input);
+  if (!off.err) {
+    fuzz::Require(!on.err && on.value.help == off.value.help,
+                  "more features accept what fewer accept", input);
+    fuzz::Require(on.value.settings == off.value.settings, "and read it the same way", input);
   }
   return 0;
 }
