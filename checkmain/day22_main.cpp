@@ -20,7 +20,4 @@ constexpr harness::Check tests[] = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  harness::M m = harness::MainStart(kProgram, tests, {}, {}, {});
-  return m.Run(argc, argv);
-}
+int main(int argc, char** argv) { return harness::Main(kProgram, tests, argc, argv); }

@@ -15,14 +15,12 @@
 #include <vector>
 
 #include "harness/check.hpp"
+#include "utils/integer.hpp"
 
 namespace harness {
 namespace detail {
 
-template <typename V>
-concept Integer = std::integral<V> && !std::same_as<V, bool> && !std::same_as<V, char> &&
-                  !std::same_as<V, char8_t> && !std::same_as<V, char16_t> &&
-                  !std::same_as<V, char32_t> && !std::same_as<V, wchar_t>;
+using utils::Integer;
 
 template <typename V>
 struct IsList : std::false_type {};

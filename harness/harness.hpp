@@ -2,10 +2,7 @@
 // and reports them through flags, result lines, a verdict and an exit status.
 //
 //   constexpr harness::Check tests[] = {{"TestPart1", day22::TestPart1}, ...};
-//   int main(int argc, char** argv) {
-//     auto m = harness::MainStart(program, tests, {}, {}, {});
-//     return m.Run(argc, argv);
-//   }
+//   int main(int argc, char** argv) { return harness::Main(program, tests, argc, argv); }
 #pragma once
 
 #include <span>
@@ -23,11 +20,16 @@ class M {
   M(const Program& program, std::span<const Check> tests) : program_(program), tests_(tests) {}
 
   // Reads the flags from `argv`, runs the selected checks and returns the exit
-  // status: 0 all passed, 1 a check failed or a pattern was invalid. A flag error
-  // ends the process with status 2; so do a stop inside a check and the timeout.
+  // status: 0 all passed, 1 a check failed or a pattern was invalid, 2 a flag
+  // error. A stop inside a check and the timeout end the process with status 2.
+  // Called by main itself.
   int Run(int argc, const char* const* argv);
 
  private:
+  friend int Main(const Program&, std::span<const Check>, int, const char* const*);
+  // `outerFrames`: the calls outside main, which traces leave out.
+  int run(int argc, const char* const* argv, std::size_t outerFrames);
+
   const Program& program_;
   std::span<const Check> tests_;
 };
@@ -37,5 +39,10 @@ class M {
 M MainStart(const Program& program, std::span<const Check> tests,
             std::span<const Benchmark> benchmarks, std::span<const FuzzTarget> fuzzTargets,
             std::span<const Example> examples);
+
+// All that a check program's main does: starts the harness with the program's check
+// table (and no benchmarks, fuzz targets or examples), runs it on the command line
+// and returns the exit status. Called by main itself.
+int Main(const Program& program, std::span<const Check> tests, int argc, const char* const* argv);
 
 }  // namespace harness

@@ -200,6 +200,17 @@ M MainStart(const Program& program, std::span<const Check> tests,
 }
 
 int M::Run(int argc, const char* const* argv) {
+  // This call and its caller, main, are the runner's own; the rest start the process.
+  const std::size_t depth = CallDepth();
+  return run(argc, argv, depth >= 2 ? depth - 2 : 0);
+}
+
+int Main(const Program& program, std::span<const Check> tests, int argc, const char* const* argv) {
+  const std::size_t depth = CallDepth();
+  return MainStart(program, tests, {}, {}, {}).run(argc, argv, depth >= 2 ? depth - 2 : 0);
+}
+
+int M::run(int argc, const char* const* argv, std::size_t outerFrames) {
   InstallStopHandler();
   const BrokenPipesFail brokenPipesFail;
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
@@ -224,10 +235,7 @@ int M::Run(int argc, const char* const* argv) {
   utils::Stream& err = test2json ? out : separateErr;
   const utils::ScopedStreams streams(out, err);
 
-  // The calls outside this one and main start the process: traces leave them out.
-  const std::size_t depth = CallDepth();
-  Session session(program_, test2json ? kTest2JsonMarker : "", out, err,
-                  depth >= 2 ? depth - 2 : 0);
+  Session session(program_, test2json ? kTest2JsonMarker : "", out, err, outerFrames);
   const ScopedSession registered(session);
   PrepareThreadCapture();
   const Signals signals(session);

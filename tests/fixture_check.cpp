@@ -130,7 +130,4 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-int main(int argc, char** argv) {
-  harness::M m = harness::MainStart(kProgram, tests, {}, {}, {});
-  return m.Run(argc, argv);
-}
+int main(int argc, char** argv) { return harness::Main(kProgram, tests, argc, argv); }

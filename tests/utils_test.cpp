@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stop_text.hpp"
+#include "utils/integer.hpp"
 #include "utils/printable.hpp"
 
 namespace {
@@ -265,5 +266,15 @@ TEST(Line, JoinsValuesWithSpacesAndEndsWithANewline) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
+
+}  // namespace
+
+namespace {
+
+// Characters and truths are not numbers: Println and Equal take the same integers.
+static_assert(utils::Integer<std::int64_t> && utils::Integer<std::uint64_t>);
+static_assert(utils::Integer<std::int8_t> && utils::Integer<std::uint8_t>);
+static_assert(!utils::Integer<bool> && !utils::Integer<char> && !utils::Integer<char32_t>);
+static_assert(!utils::Integer<char8_t> && !utils::Integer<char16_t> && !utils::Integer<wchar_t>);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "utils/integer.hpp"
 #include "utils/stream.hpp"
 
 namespace utils {
@@ -55,14 +56,10 @@ void FlushStdout();
 
 namespace detail {
 
-template <typename V>
-constexpr bool isInteger =
-    std::is_integral_v<V> && !std::is_same_v<V, bool> && !std::is_same_v<V, char>;
-
 // The most bytes that `value` takes in a line: 20 covers every 64-bit integer.
 template <typename V>
 std::size_t maxLength(const V& value) {
-  if constexpr (isInteger<V>) {
+  if constexpr (Integer<V>) {
     return 20;
   } else if constexpr (std::is_array_v<V>) {
     return std::size(value);  // a literal such as ":"; its NUL makes this an upper bound
@@ -75,7 +72,7 @@ std::size_t maxLength(const V& value) {
 
 template <typename V>
 char* appendValue(char* out, const V& value) {
-  if constexpr (isInteger<V>) {
+  if constexpr (Integer<V>) {
     return std::to_chars(out, out + 20, value).ptr;
   } else if constexpr (std::is_array_v<V>) {
     // The text ends at its first NUL, which for a literal the compiler finds.
