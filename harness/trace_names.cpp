@@ -7,7 +7,7 @@ namespace harness {
 namespace {
 
 // Whole spellings first, then what is left of them.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kSpellings{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kSpellings{{
     {"std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
      "std::string"},
     {"std::basic_string<char, std::char_traits<char>, std::allocator<char> >", "std::string"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kSpelling
     {"std::chrono::duration<long, std::ratio<1l, 1l> >", "std::chrono::seconds"},
     {"std::__cxx11::", "std::"},
     {"(anonymous namespace)::", ""},
+    {", 18446744073709551615ul>", ">"},  // std::span's default, dynamic extent
 }};
 
 // Template arguments that are written only when they are not the default.

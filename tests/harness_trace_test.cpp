@@ -31,6 +31,8 @@ TEST(ShortenName, WritesNamesAsPeopleDo) {
       {"std::__cxx11::to_string(int)", "std::to_string(int)"},
       {"g(std::unique_ptr<int, std::default_delete<int> >)", "g(std::unique_ptr<int>)"},
       {"h(int) [clone .constprop.0] [clone .isra.0]", "h(int)"},
+      {"harness::Main(std::span<harness::Check const, 18446744073709551615ul>, int)",
+       "harness::Main(std::span<harness::Check const>, int)"},
       {"main", "main"},
       {"", ""},
   };
