@@ -14,14 +14,24 @@ namespace {
 constexpr std::chrono::milliseconds kGrace{500};
 
 std::atomic<bool> gClaimed{false};
+// The thread that claimed the run's own end, if that is the end claimed.
+std::atomic<pthread_t> gReturning{};
 
 }  // namespace
 
 Ending::Ending() : claimed_(std::chrono::steady_clock::now()) {}
 
 std::optional<Ending> Ending::Claim() {
-  if (gClaimed.exchange(true)) return std::nullopt;
-  return Ending();
+  if (!gClaimed.exchange(true)) return Ending();
+  pthread_t self = ::pthread_self();
+  if (gReturning.compare_exchange_strong(self, pthread_t{})) return Ending();
+  return std::nullopt;
+}
+
+bool Ending::ClaimReturn() {
+  if (gClaimed.exchange(true)) return false;
+  gReturning.store(::pthread_self());
+  return true;
 }
 
 bool Ending::Claimed() { return gClaimed.load(); }

@@ -21,6 +21,10 @@ class Ending {
  public:
   // The end of the process, for the first caller only.
   static std::optional<Ending> Claim();
+  // Claims the run's own end, which returns from main: true for the first caller
+  // only. Should that thread fail on its way out, it may still claim an end with a
+  // report, which no other thread can.
+  static bool ClaimReturn();
   // Whether a path has claimed the end.
   static bool Claimed();
   // For a thread that did not get the end, or must not go on past it: waits until the

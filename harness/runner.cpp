@@ -242,7 +242,7 @@ int M::run(int argc, const char* const* argv, std::size_t outerFrames) {
   const ExitStatus status = runPasses(tests_, settings, session);
   out.Flush();
   // The run's own end: from here no other path may end the process.
-  if (!Ending::Claim()) Ending::Await();
+  if (!Ending::ClaimReturn()) Ending::Await();
   return static_cast<int>(status);
 }
 
