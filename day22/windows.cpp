@@ -1,12 +1,12 @@
 #include "day22/windows.hpp"
 
 namespace day22 {
+namespace {
 
-// Every lane does the same arithmetic, so the lane loops vectorise; a 32-bit vector
-// multiply (which baseline x86-64 lacks) more than halves the time, so the widest
-// form the processor has is picked when the program starts.
-[[gnu::target_clones("avx512f", "avx2", "sse4.1", "default")]] void block_windows(
-    const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows) {
+// Every lane does the same arithmetic, so the lane loops vectorise, as wide as the
+// instruction set of the function that this is inlined into allows.
+[[gnu::always_inline]] inline void fill_windows(const std::array<std::uint32_t, kLanes>& starts,
+                                                WindowBlock& windows) {
   // The key as one linear combination of the window's five banana counts p0..p4: the
   // changes p1 - p0, ..., p4 - p3 as base-19 digits, each offset by kMaxChange.
   // Unsigned arithmetic wraps, and the sum itself lies in 0..kKeyCount - 1.
@@ -34,6 +34,42 @@ namespace day22 {
       earlier[2][lane] = p3;
       earlier[3][lane] = p4;
     }
+  }
+}
+
+[[gnu::target("avx512f")]] void fill_avx512(const std::array<std::uint32_t, kLanes>& starts,
+                                            WindowBlock& windows) {
+  fill_windows(starts, windows);
+}
+
+[[gnu::target("avx2")]] void fill_avx2(const std::array<std::uint32_t, kLanes>& starts,
+                                       WindowBlock& windows) {
+  fill_windows(starts, windows);
+}
+
+[[gnu::target("sse4.1")]] void fill_sse41(const std::array<std::uint32_t, kLanes>& starts,
+                                          WindowBlock& windows) {
+  fill_windows(starts, windows);
+}
+
+void fill_baseline(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows) {
+  fill_windows(starts, windows);
+}
+
+constexpr std::array<block_windows_form, 4> kForms{{
+    {"avx512f", [] { return __builtin_cpu_supports("avx512f") != 0; }, fill_avx512},
+    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, fill_avx2},
+    {"sse4.1", [] { return __builtin_cpu_supports("sse4.1") != 0; }, fill_sse41},
+    {"x86-64", [] { return true; }, fill_baseline},
+}};
+
+}  // namespace
+
+std::span<const block_windows_form> block_windows_forms() { return kForms; }
+
+void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows) {
+  for (const block_windows_form& form : kForms) {
+    if (form.runs_here()) return form.fill(starts, windows);
   }
 }
 

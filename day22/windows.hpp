@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "day22/secret.hpp"
 
@@ -26,8 +28,20 @@ inline constexpr std::uint32_t kWindowKeyUnit = 16;
 using WindowBlock = std::array<std::array<std::uint32_t, kLanes>, kIterations>;
 
 // windows[n][lane]: window n (the values n + 1 to n + 5) of the line whose starting
-// value has the low 24 bits starts[lane].
+// value has the low 24 bits starts[lane]. Runs the widest of block_windows_forms that
+// the processor has.
 void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
+
+// block_windows compiled for one instruction set: a 32-bit vector multiply, which
+// baseline x86-64 lacks, and wider vectors each cut its time severalfold.
+struct block_windows_form {
+  std::string_view name;
+  bool (*runs_here)();  // whether this processor has the instruction set
+  void (*fill)(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
+};
+
+// Every form, widest first; the last runs on any x86-64.
+std::span<const block_windows_form> block_windows_forms();
 
 // get_next_secret on a value below 2^24, in 32 bits so that many lanes fit a vector.
 constexpr std::uint32_t next_secret32(std::uint32_t v) {

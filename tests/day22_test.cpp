@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "day22/secret.hpp"
+#include "day22/windows.hpp"
 #include "stop_text.hpp"
 #include "support/support.hpp"
 #include "utils/stop.hpp"
@@ -114,6 +116,52 @@ TEST(BananaCount, TakesEveryDigitAndNothingElseOnProducedValues) {
   for (std::size_t digit = 0; digit < seen.size(); ++digit) {
     EXPECT_GT(seen[digit], 300) << "digit " << digit;
   }
+}
+
+// The 32-bit forms that the search computes in vector lanes.
+TEST(LaneForms, AgreeWithTheStepAndTheCountOnEvery24BitValue) {
+  std::uint64_t mismatches = 0;
+  for (std::uint32_t v = 0; v <= kMask; ++v) {
+    if (day22::next_secret32(v) != get_next_secret(v) ||
+        std::int64_t{day22::bannnas32(v)} != get_bannnas(v)) {
+      if (mismatches++ == 0) ADD_FAILURE() << "first mismatch at " << v;
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
+// Each window's key from its four changes digit by digit, and its last count.
+TEST(BlockWindows, EveryFormThisProcessorRunsPacksEveryWindow) {
+  const std::array<std::uint32_t, day22::kLanes> starts{
+      0, 1, 2, 3, 123, 2024, 962, 1056, 635, 16777215, 16777214, 8388608, 5908254, 99, 7, 4};
+  std::vector<std::array<std::int64_t, 2000>> counts(starts.size());
+  for (std::size_t lane = 0; lane < starts.size(); ++lane) {
+    std::uint64_t secret = starts[lane];
+    for (auto& count : counts[lane]) count = get_bannnas(secret = get_next_secret(secret));
+  }
+  int ran = 0;
+  for (const day22::block_windows_form& form : day22::block_windows_forms()) {
+    if (!form.runs_here()) continue;
+    SCOPED_TRACE(form.name);
+    ++ran;
+    const auto windows = std::make_unique<day22::WindowBlock>();
+    form.fill(starts, *windows);
+    int mismatches = 0;
+    for (std::size_t lane = 0; lane < starts.size(); ++lane) {
+      for (std::size_t n = 0; n < windows->size(); ++n) {
+        std::int64_t key = 0;
+        for (std::size_t k = n; k < n + 4; ++k)
+          key = key * 19 + (counts[lane][k + 1] - counts[lane][k] + 9);
+        const std::int64_t packed = key * day22::kWindowKeyUnit + counts[lane][n + 4];
+        if ((*windows)[n][lane] != packed && mismatches++ == 0) {
+          ADD_FAILURE() << "lane " << lane << " window " << n << ": " << (*windows)[n][lane]
+                        << " instead of " << packed;
+        }
+      }
+    }
+  }
+  EXPECT_GE(ran, 1);
+  EXPECT_TRUE(day22::block_windows_forms().back().runs_here());
 }
 
 struct Answer {
@@ -263,9 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LineCount{7281, "1", kFormsOfOne, "1", 9 * 7281},
                     LineCount{7282, "1", kFormsOfOne, "1", 9 * 7282},
                     LineCount{2 * 7281 + 1, "1", kFormsOfOne, "1", 9 * (2 * 7281 + 1)},
-                    // Only the first and the last line earn anything.
-                    LineCount{65535, "1", {"0"}, "1", 18}, LineCount{65536, "0", {"0"}, "1", 9},
-                    LineCount{65537, "1", {"0"}, "1", 18}));
+                    // Only the first and the last line earn anything; the last is
+                    // the first of the second 7281 lines, or the 65536th or later.
+                    LineCount{7282, "1", {"0"}, "1", 18}, LineCount{65535, "1", {"0"}, "1", 18},
+                    LineCount{65536, "0", {"0"}, "1", 9}, LineCount{65537, "1", {"0"}, "1", 18}));
 
 struct BadInput {
   std::string input;
