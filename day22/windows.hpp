@@ -32,8 +32,8 @@ using WindowBlock = std::array<std::array<std::uint32_t, kLanes>, kIterations>;
 // the processor has.
 void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
 
-// block_windows compiled for one instruction set: a 32-bit vector multiply, which
-// baseline x86-64 lacks, and wider vectors each cut its time severalfold.
+// block_windows compiled for one instruction set. A 32-bit vector multiply, which
+// baseline x86-64 lacks, and wider vectors make it several times faster.
 struct block_windows_form {
   std::string_view name;
   bool (*runs_here)();  // whether this processor has the instruction set

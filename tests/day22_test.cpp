@@ -150,8 +150,9 @@ TEST(BlockWindows, EveryFormThisProcessorRunsPacksEveryWindow) {
     for (std::size_t lane = 0; lane < starts.size(); ++lane) {
       for (std::size_t n = 0; n < windows->size(); ++n) {
         std::int64_t key = 0;
-        for (std::size_t k = n; k < n + 4; ++k)
+        for (std::size_t k = n; k < n + 4; ++k) {
           key = key * 19 + (counts[lane][k + 1] - counts[lane][k] + 9);
+        }
         const std::int64_t packed = key * day22::kWindowKeyUnit + counts[lane][n + 4];
         if ((*windows)[n][lane] != packed && mismatches++ == 0) {
           ADD_FAILURE() << "lane " << lane << " window " << n << ": " << (*windows)[n][lane]
