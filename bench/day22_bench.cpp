@@ -1,8 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "day22/day22.hpp"
+#include "day22/windows.hpp"
 #include "layouts.hpp"
 #include "support/support.hpp"
 
@@ -22,6 +29,35 @@ void BM_Day22Part2(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(day22::Part2(input2000()));
 }
 BENCHMARK(BM_Day22Part2)->Unit(benchmark::kMillisecond);
+
+// Every window of 2000 lines in one of the instruction-set forms: what picking the
+// widest the processor has is worth.
+void BM_Day22Windows(benchmark::State& state) {
+  const day22::block_windows_form& form =
+      day22::block_windows_forms()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(form.name));
+  if (!form.runs_here()) {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  std::vector<std::uint32_t> values;  // the starting values, all below 2^24
+  std::istringstream lines(input2000());
+  for (std::uint32_t value = 0; lines >> value;) values.push_back(value);
+  const auto windows = std::make_unique<day22::WindowBlock>();
+  for (auto _ : state) {
+    for (std::size_t first = 0; first < values.size(); first += day22::kLanes) {
+      std::array<std::uint32_t, day22::kLanes> starts{};
+      for (std::size_t lane = 0; lane < starts.size() && first + lane < values.size(); ++lane) {
+        starts[lane] = values[first + lane];
+      }
+      form.fill(starts, *windows);
+      benchmark::DoNotOptimize(windows->back());
+    }
+  }
+}
+BENCHMARK(BM_Day22Windows)
+    ->DenseRange(0, static_cast<int>(day22::block_windows_forms().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 // The plain form, for comparison.
 void BM_Day22Part2Plain(benchmark::State& state) {
