@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "harness/check.hpp"
+namespace harness {
+class T;
+}  // namespace harness
 
 namespace day22 {
 
@@ -17,7 +19,8 @@ std::int64_t Part1(std::string_view input);
 // lines; 0 when none earns more. Lines are read as in Part1.
 std::int64_t Part2(std::string_view input);
 
-// The built-in checks of Part1 and Part2 on their sample inputs.
+// The built-in checks of Part1 and Part2 on their sample inputs (library
+// day22_checks, which links the harness).
 void TestPart1(harness::T& t);
 void TestPart2(harness::T& t);
 

@@ -1,75 +1,100 @@
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "day22/day22.hpp"
 #include "day22/lines.hpp"
-#include "day22/prices.hpp"
+#include "day22/secret.hpp"
+#include "day22/windows.hpp"
 #include "utils/stop.hpp"
 
 namespace day22 {
 namespace {
 
-// Each change is taken of two banana counts, so it lies in -9..9 and its text is one
-// digit with an optional "-"; the joined text of four changes is therefore
-// unambiguous, and the four changes packed in base 19 name exactly the same
-// sequences as that text does, as an index into a flat array.
-constexpr std::int64_t kMaxChange = 9;
-constexpr std::int64_t kChangeBase = 2 * kMaxChange + 1;
-constexpr std::int64_t kKeyCount = kChangeBase * kChangeBase * kChangeBase * kChangeBase;
-
-// A key's total over all lines, and the 1-based number of the last line that added
-// to it: a key earns only at its first occurrence within each line.
-struct seq_total {
-  std::int64_t total = 0;
-  std::size_t added_by_line = 0;
+// A key's total over the lines of the current chunk, and the number (from 1, within
+// the chunk) of the last line that added to it: a key earns only at its first
+// occurrence within each line. Four bytes, so that the table (0.5 MB) stays in a
+// 1 MB L2 cache.
+struct seq_entry {
+  std::uint16_t total = 0;
+  std::uint16_t line = 0;
 };
 
-std::int64_t change_key(std::int64_t change1, std::int64_t change2, std::int64_t change3,
-                        std::int64_t change4) {
-  return ((((change1 + kMaxChange) * kChangeBase + change2 + kMaxChange) * kChangeBase + change3 +
-           kMaxChange) *
-              kChangeBase +
-          change4 + kMaxChange);
+// A line adds at most 9 to a key, so the totals of this many lines, and their
+// numbers, fit 16 bits; longer inputs carry the totals into 64 bits after each chunk.
+constexpr std::size_t kChunkLines = std::numeric_limits<std::uint16_t>::max() / 9;
+
+// The low 24 bits of every line's starting value. Every line is read before any is
+// searched, so a bad line stops before any work.
+std::vector<std::uint32_t> read_starts(std::string_view input) {
+  std::vector<std::uint32_t> starts;
+  for (const std::string_view line : split_lines(input)) {
+    starts.push_back(static_cast<std::uint32_t>(starting_value(line) & kSecretMask));
+  }
+  return starts;
+}
+
+// Adds the windows of the first `lines` lanes of `windows`, lane k being the chunk's
+// line first_line + k.
+void add_windows(const WindowBlock& windows, std::size_t lines, std::size_t first_line,
+                 std::vector<seq_entry>& seq_map) {
+  for (std::size_t lane = 0; lane < lines; ++lane) {
+    const auto line = static_cast<std::uint16_t>(first_line + lane);
+    for (const auto& window : windows) {
+      const std::uint32_t map_str = window[lane] / kWindowKeyUnit;
+      const std::uint32_t banannas = window[lane] % kWindowKeyUnit;
+      seq_entry& entry = utils::At(seq_map, map_str);
+      if (entry.line != line) {
+        entry.line = line;
+        entry.total = static_cast<std::uint16_t>(entry.total + banannas);
+      }
+    }
+  }
+}
+
+// Adds every window of the chunk's lines to `seq_map`, kLanes lines at a time.
+void search_chunk(std::span<const std::uint32_t> starts, WindowBlock& windows,
+                  std::vector<seq_entry>& seq_map) {
+  for (std::size_t first = 0; first < starts.size(); first += kLanes) {
+    const std::span<const std::uint32_t> block =
+        starts.subspan(first).first(std::min(kLanes, starts.size() - first));
+    std::array<std::uint32_t, kLanes> block_starts{};
+    std::copy(block.begin(), block.end(), block_starts.begin());
+    block_windows(block_starts, windows);
+    add_windows(windows, block.size(), first + 1, seq_map);
+  }
 }
 
 }  // namespace
 
 std::int64_t Part2(std::string_view input) {
-  std::vector<seq_total> seq_map(kKeyCount);
-  PriceBlock prices{};
-
-  const std::vector<std::string_view> lines = split_lines(input);
-  for (std::size_t first = 0; first < lines.size(); first += kPriceLanes) {
-    const std::size_t count = std::min(kPriceLanes, lines.size() - first);
-    block_prices(std::span(lines).subspan(first, count), prices);
-    for (std::size_t lane = 0; lane < count; ++lane) {
-      const std::size_t line_number = first + lane + 1;
-      const auto price = [&](int value) { return std::int64_t{prices[value - 1][lane]}; };
-      // Iteration n's window holds the line's values n+1 to n+5: `map_str` (here a
-      // number) names its four changes, and `banannas` is the count of its last value.
-      std::int64_t change2 = price(2) - price(1), change3 = price(3) - price(2),
-                   change4 = price(4) - price(3);
-      for (int iteration = 0; iteration < kIterations; ++iteration) {
-        const std::int64_t change1 = change2;
-        change2 = change3;
-        change3 = change4;
-        change4 = price(iteration + 5) - price(iteration + 4);
-        const std::int64_t banannas = price(iteration + 5);
-        const std::int64_t map_str = change_key(change1, change2, change3, change4);
-        seq_total& entry = utils::At(seq_map, map_str);
-        if (entry.added_by_line != line_number) {
-          entry.added_by_line = line_number;
-          entry.total += banannas;
-        }
+  const std::vector<std::uint32_t> starts = read_starts(input);
+  std::vector<seq_entry> seq_map(kKeyCount);
+  std::vector<std::int64_t> carried;  // the totals of the chunks before the current one
+  const auto windows = std::make_unique<WindowBlock>();
+  for (std::size_t chunk = 0; chunk < starts.size(); chunk += kChunkLines) {
+    const std::size_t lines = std::min(kChunkLines, starts.size() - chunk);
+    search_chunk(std::span(starts).subspan(chunk, lines), *windows, seq_map);
+    if (chunk + lines < starts.size()) {
+      carried.resize(kKeyCount);
+      for (std::size_t key = 0; key < kKeyCount; ++key) {
+        carried[key] += seq_map[key].total;
+        seq_map[key] = {};
       }
     }
   }
 
   std::int64_t total = 0;
-  for (const seq_total& entry : seq_map) total = std::max(total, entry.total);
+  for (std::size_t key = 0; key < kKeyCount; ++key) {
+    const std::int64_t earned = seq_map[key].total + (carried.empty() ? 0 : carried[key]);
+    total = std::max(total, earned);
+  }
   return total;
 }
 

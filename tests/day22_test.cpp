@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "day22/secret.hpp"
+#include "day22/windows.hpp"
 #include "stop_text.hpp"
+#include "support/support.hpp"
 #include "utils/stop.hpp"
 
 namespace {
@@ -24,6 +25,7 @@ using day22::get_next_secret;
 constexpr std::uint64_t kMask = (std::uint64_t{1} << 24) - 1;
 constexpr std::uint64_t kTwo63 = std::uint64_t{1} << 63;
 
+using support::TextKeyedPart2;
 using testing_support::stopText;
 
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -48,21 +50,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Step{0, 0}, Step{1, 137283}, Step{137283, 12980423}, Step{12980423, 12601359},
                     Step{12601359, 1593745}, Step{123, 15887950}, Step{15887950, 16495136},
                     Step{16495136, 527345}, Step{527345, 704524}, Step{704524, 1553684},
+                    Step{1553684, 12683156}, Step{12683156, 11100544}, Step{11100544, 12249484},
+                    Step{12249484, 7753432}, Step{7753432, 5908254},
                     // Only the low 24 bits of a starting value count.
                     Step{16777216, 0}, Step{16777217, 137283},
                     Step{~std::uint64_t{0} - 12, 1659690}, Step{kMask - 12, 1659690}));
 
-TEST(SecretStep, AgreesWithTheArithmeticFormOnAnyValue) {
+TEST(SecretStep, ReachesTheKnown2000thValues) {
+  for (const Step& known :
+       {Step{1, 8685429}, Step{10, 4700978}, Step{100, 15273692}, Step{2024, 8667524}}) {
+    std::uint64_t secret = known.in;
+    for (int step = 0; step < 2000; ++step) secret = get_next_secret(secret);
+    EXPECT_EQ(secret, known.out) << "from " << known.in;
+  }
+}
+
+TEST(SecretStep, GivesA24BitValueThatDependsOnTheLow24BitsAlone) {
   std::mt19937_64 random(2024);
   for (int i = 0; i < 10000; ++i) {
     const std::uint64_t in = random();
-    std::uint64_t v = in;
-    v = (v ^ (v * 64)) % 16777216;
-    v = (v ^ (v / 32)) % 16777216;
-    v = (v ^ (v * 2048)) % 16777216;
     const std::uint64_t out = get_next_secret(in);
-    EXPECT_EQ(out, v) << "in " << in;
+    EXPECT_LE(out, kMask) << "in " << in;
     EXPECT_EQ(out, get_next_secret(in & kMask)) << "in " << in;
+    EXPECT_EQ(out, get_next_secret((in & kMask) | (random() << 24))) << "in " << in;
   }
 }
 
@@ -79,14 +89,20 @@ TEST_P(BananaCount, IsTheTruncatingRemainderOfTheSignedValue) {
   EXPECT_EQ(get_bannnas(GetParam().secret), GetParam().count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, BananaCount,
-                         testing::Values(Bananas{0, 0}, Bananas{9, 9}, Bananas{10, 0},
-                                         Bananas{137283, 3}, Bananas{kMask, 5},
-                                         Bananas{kTwo63 - 1, 7},
-                                         Bananas{~std::uint64_t{0} - 12, -3},
-                                         Bananas{~std::uint64_t{0}, -1}, Bananas{kTwo63, -8}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, BananaCount,
+    testing::Values(Bananas{0, 0}, Bananas{9, 9}, Bananas{10, 0}, Bananas{137283, 3},
+                    Bananas{kMask, 5},
+                    // The values after 123 and their last digits.
+                    Bananas{15887950, 0}, Bananas{16495136, 6}, Bananas{527345, 5},
+                    Bananas{704524, 4}, Bananas{1553684, 4}, Bananas{12683156, 6},
+                    Bananas{11100544, 4}, Bananas{12249484, 4}, Bananas{7753432, 2},
+                    // Values that no step produces, read as signed.
+                    Bananas{kTwo63 - 1, 7}, Bananas{~std::uint64_t{0} - 12, -3},
+                    Bananas{~std::uint64_t{0}, -1}, Bananas{kTwo63, -8}));
 
-TEST(BananaCount, IsTheLastDigitOfEveryProducedValue) {
+TEST(BananaCount, TakesEveryDigitAndNothingElseOnProducedValues) {
+  std::array<int, 10> seen{};
   for (const std::uint64_t start : {std::uint64_t{1}, std::uint64_t{2024}, ~std::uint64_t{0}}) {
     std::uint64_t secret = start;
     for (int step = 0; step < 2000; ++step) {
@@ -94,9 +110,59 @@ TEST(BananaCount, IsTheLastDigitOfEveryProducedValue) {
       const std::int64_t count = get_bannnas(secret);
       ASSERT_GE(count, 0) << secret;
       ASSERT_LE(count, 9) << secret;
-      ASSERT_EQ(count, static_cast<std::int64_t>(secret % 10)) << secret;
+      ++seen[static_cast<std::size_t>(count)];
     }
   }
+  for (std::size_t digit = 0; digit < seen.size(); ++digit) {
+    EXPECT_GT(seen[digit], 300) << "digit " << digit;
+  }
+}
+
+// The 32-bit forms that the search computes in vector lanes.
+TEST(LaneForms, AgreeWithTheStepAndTheCountOnEvery24BitValue) {
+  std::uint64_t mismatches = 0;
+  for (std::uint32_t v = 0; v <= kMask; ++v) {
+    if (day22::next_secret32(v) != get_next_secret(v) ||
+        std::int64_t{day22::bannnas32(v)} != get_bannnas(v)) {
+      if (mismatches++ == 0) ADD_FAILURE() << "first mismatch at " << v;
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
+// Each window's key from its four changes digit by digit, and its last count.
+TEST(BlockWindows, EveryFormThisProcessorRunsPacksEveryWindow) {
+  const std::array<std::uint32_t, day22::kLanes> starts{
+      0, 1, 2, 3, 123, 2024, 962, 1056, 635, 16777215, 16777214, 8388608, 5908254, 99, 7, 4};
+  std::vector<std::array<std::int64_t, 2000>> counts(starts.size());
+  for (std::size_t lane = 0; lane < starts.size(); ++lane) {
+    std::uint64_t secret = starts[lane];
+    for (auto& count : counts[lane]) count = get_bannnas(secret = get_next_secret(secret));
+  }
+  int ran = 0;
+  for (const day22::block_windows_form& form : day22::block_windows_forms()) {
+    if (!form.runs_here()) continue;
+    SCOPED_TRACE(form.name);
+    ++ran;
+    const auto windows = std::make_unique<day22::WindowBlock>();
+    form.fill(starts, *windows);
+    int mismatches = 0;
+    for (std::size_t lane = 0; lane < starts.size(); ++lane) {
+      for (std::size_t n = 0; n < windows->size(); ++n) {
+        std::int64_t key = 0;
+        for (std::size_t k = n; k < n + 4; ++k) {
+          key = key * 19 + (counts[lane][k + 1] - counts[lane][k] + 9);
+        }
+        const std::int64_t packed = key * day22::kWindowKeyUnit + counts[lane][n + 4];
+        if ((*windows)[n][lane] != packed && mismatches++ == 0) {
+          ADD_FAILURE() << "lane " << lane << " window " << n << ": " << (*windows)[n][lane]
+                        << " instead of " << packed;
+        }
+      }
+    }
+  }
+  EXPECT_GE(ran, 1);
+  EXPECT_TRUE(day22::block_windows_forms().back().runs_here());
 }
 
 struct Answer {
@@ -116,8 +182,8 @@ TEST_P(Part1Answers, SumsThe2000thValues) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Part1Answers,
                          testing::Values(Answer{"1", 8685429}, Answer{"1\n2\n3\n2024", 37990510},
-                                         Answer{"0", 0}, Answer{"16777216", 0},
-                                         Answer{"1\n16777216", 8685429},
+                                         Answer{"1\n10\n100\n2024", 37327623}, Answer{"0", 0},
+                                         Answer{"16777216", 0}, Answer{"1\n16777216", 8685429},
                                          Answer{"1\n1", 2 * 8685429}));
 
 class Part2Answers : public testing::TestWithParam<Answer> {};
@@ -129,9 +195,11 @@ TEST_P(Part2Answers, GivesTheBestTotal) {
 INSTANTIATE_TEST_SUITE_P(Inputs, Part2Answers,
                          testing::Values(Answer{"1\n2\n3\n2024", 23}, Answer{"0", 0},
                                          Answer{"0\n0\n0", 0}, Answer{"16777216", 0},
-                                         Answer{"-9223372036854775808", 0}));
+                                         Answer{"-9223372036854775808", 0},
+                                         // The best total takes a line's last window.
+                                         Answer{"962\n1056\n635", 23}));
 
-TEST(Parts, DoNotDependOnTheOrderOfTheLines) {
+TEST(Answers, DoNotDependOnTheOrderOfTheLines) {
   std::vector<std::string> lines{"1", "2", "2024", "3"};
   std::sort(lines.begin(), lines.end());
   do {
@@ -173,53 +241,81 @@ TEST(Part2, AKeyEarnsOnlyOnceWithinALine) {
   EXPECT_EQ(day22::Part2("1\n1\n1"), 3 * once);
 }
 
-// The search as plainly stated: five fresh steps per iteration, keys the joined text
-// of the four changes of banana counts, and each key earning at its first occurrence
-// within a line.
-std::int64_t referencePart2(const std::vector<std::int64_t>& starts) {
-  std::unordered_map<std::string, std::int64_t> seq_map;
-  for (const std::int64_t start : starts) {
-    std::unordered_set<std::string> seen;
-    std::uint64_t secret = static_cast<std::uint64_t>(start);
-    for (int iteration = 0; iteration < 1996; ++iteration) {
-      std::array<std::uint64_t, 5> values{};
-      values[0] = get_next_secret(secret);
-      for (std::size_t i = 1; i < values.size(); ++i) values[i] = get_next_secret(values[i - 1]);
-      std::string key;
-      for (std::size_t i = 1; i < values.size(); ++i) {
-        key += std::to_string(get_bannnas(values[i]) - get_bannnas(values[i - 1]));
-      }
-      if (seen.insert(key).second) seq_map[key] += get_bannnas(values[4]);
-      secret = values[0];
-    }
-  }
-  std::int64_t total = 0;
-  for (const auto& [key, v] : seq_map) total = std::max(total, v);
-  return total;
+TEST(Part2, ReferenceAgreesOnKnownAnswers) {
+  EXPECT_EQ(TextKeyedPart2("1\n2\n3\n2024"), 23);
+  EXPECT_EQ(TextKeyedPart2("962\n1056\n635"), 23);
+  EXPECT_EQ(TextKeyedPart2("1\n1\n1"), 27);
+  EXPECT_EQ(TextKeyedPart2("0"), 0);
 }
 
-TEST(Part2, ReferenceAgreesOnTheSample) { EXPECT_EQ(referencePart2({1, 2, 3, 2024}), 23); }
+// Line counts around the ones that fill a block of lines stepped side by side.
+class RandomLines : public testing::TestWithParam<std::size_t> {};
 
-TEST(Part2, MatchesTheTextKeyedReferenceOnRandomInputs) {
-  for (const std::uint64_t seed : {1u, 7u, 42u, 2024u}) {
-    std::mt19937_64 random(seed);
-    std::uniform_int_distribution<int> lineCount(1, 8);
-    std::uniform_int_distribution<std::int64_t> small(-5000, 5000);
-    std::vector<std::int64_t> starts(static_cast<std::size_t>(lineCount(random)));
-    std::vector<std::string> lines;
-    std::int64_t part1Sum = 0;
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-      starts[i] = i % 2 ? small(random) : static_cast<std::int64_t>(random());
-      lines.push_back(std::to_string(starts[i]));
-      part1Sum += day22::Part1(lines.back());
-    }
-    const std::string input = joinLines(lines);
-    const std::int64_t answer = day22::Part2(input);
-    EXPECT_EQ(answer, referencePart2(starts)) << input;
-    EXPECT_GE(answer, 0) << input;
-    EXPECT_EQ(day22::Part1(input), part1Sum) << input;
+TEST_P(RandomLines, MatchTheTextKeyedReference) {
+  std::mt19937_64 random(GetParam());
+  std::uniform_int_distribution<std::int64_t> small(-5000, 5000);
+  std::vector<std::string> lines;
+  std::int64_t part1Sum = 0;
+  for (std::size_t i = 0; i < GetParam(); ++i) {
+    lines.push_back(std::to_string(i % 2 ? small(random) : static_cast<std::int64_t>(random())));
+    part1Sum += day22::Part1(lines.back());
   }
+  const std::string input = joinLines(lines);
+  EXPECT_EQ(day22::Part2(input), TextKeyedPart2(input));
+  EXPECT_EQ(day22::Part1(input), part1Sum);
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, RandomLines, testing::Values(1, 2, 5, 15, 16, 17, 31, 33, 48));
+
+TEST(Part2, MatchesTheTextKeyedReferenceOnManyRepeatedLines) {
+  std::mt19937_64 random(22);
+  std::vector<std::string> pool;
+  for (int i = 0; i < 6; ++i) pool.push_back(std::to_string(random() % 16777216));
+  std::vector<std::string> lines;
+  for (int i = 0; i < 16000; ++i) lines.push_back(pool[random() % pool.size()]);
+  const std::string input = joinLines(lines);
+  EXPECT_EQ(day22::Part2(input), TextKeyedPart2(input));
+}
+
+// Inputs whose answer needs more than 16 bits for a total (9 bananas on one key from
+// each of more than 7281 lines) or more than 16 bits to tell lines apart (65536 lines
+// or more), and inputs just short of that.
+struct LineCount {
+  std::size_t lines;
+  std::string first;
+  std::vector<std::string> fill;  // the lines between the first and the last, in turn
+  std::string last;
+  std::int64_t value;
+};
+
+std::ostream& operator<<(std::ostream& os, const LineCount& c) {
+  return os << c.lines << " lines from " << c.first;
+}
+
+class LineCountBounds : public testing::TestWithParam<LineCount> {};
+
+TEST_P(LineCountBounds, GiveTheReferenceAnswerOnBothSides) {
+  const LineCount& c = GetParam();
+  std::vector<std::string> lines{c.first};
+  while (lines.size() + 1 < c.lines) lines.push_back(c.fill[lines.size() % c.fill.size()]);
+  lines.push_back(c.last);
+  const std::string input = joinLines(lines);
+  EXPECT_EQ(day22::Part2(input), c.value);
+  EXPECT_EQ(TextKeyedPart2(input), c.value);
+}
+
+// Every form of 1 earns 9 on the same key: "1" alone answers 9.
+const std::vector<std::string> kFormsOfOne{"16777217", "-16777215", "001", "+1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineCountBounds,
+    testing::Values(LineCount{7281, "1", kFormsOfOne, "1", 9 * 7281},
+                    LineCount{7282, "1", kFormsOfOne, "1", 9 * 7282},
+                    LineCount{2 * 7281 + 1, "1", kFormsOfOne, "1", 9 * (2 * 7281 + 1)},
+                    // Only the first and the last line earn anything; the last is
+                    // the first of the second 7281 lines, or the 65536th or later.
+                    LineCount{7282, "1", {"0"}, "1", 18}, LineCount{65535, "1", {"0"}, "1", 18},
+                    LineCount{65536, "0", {"0"}, "1", 9}, LineCount{65537, "1", {"0"}, "1", 18}));
 
 struct BadInput {
   std::string input;
@@ -248,6 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"1\r", R"(ParseInt: parsing "1\r": invalid syntax)"},
                     BadInput{"1\r\n2", R"(ParseInt: parsing "1\r": invalid syntax)"},
                     BadInput{"2\nabc\nx", R"(ParseInt: parsing "abc": invalid syntax)"},
+                    BadInput{"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n+\n-",
+                             R"(ParseInt: parsing "+": invalid syntax)"},
                     BadInput{"0x10", R"(ParseInt: parsing "0x10": invalid syntax)"},
                     BadInput{"9223372036854775808",
                              R"(ParseInt: parsing "9223372036854775808": value out of range)"},

@@ -1,0 +1,76 @@
+#include "day22/windows.hpp"
+
+namespace day22 {
+namespace {
+
+// Every lane does the same arithmetic, so the lane loops vectorise, as wide as the
+// instruction set of the function that this is inlined into allows.
+[[gnu::always_inline]] inline void fill_windows(const std::array<std::uint32_t, kLanes>& starts,
+                                                WindowBlock& windows) {
+  // The key as one linear combination of the window's five banana counts p0..p4: the
+  // changes p1 - p0, ..., p4 - p3 as base-19 digits, each offset by kMaxChange.
+  // Unsigned arithmetic wraps, and the sum itself lies in 0..kKeyCount - 1.
+  constexpr std::uint32_t b1 = kChangeBase, b2 = b1 * b1, b3 = b2 * b1;
+  constexpr std::uint32_t offset = kMaxChange * (b3 + b2 + b1 + 1);
+
+  std::array<std::uint32_t, kLanes> secret = starts;
+  std::array<std::array<std::uint32_t, kLanes>, 4> earlier{};  // counts of the last 4 values
+  for (auto& counts : earlier) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      secret[lane] = next_secret32(secret[lane]);
+      counts[lane] = bannnas32(secret[lane]);
+    }
+  }
+  for (auto& window : windows) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      secret[lane] = next_secret32(secret[lane]);
+      const std::uint32_t p0 = earlier[0][lane], p1 = earlier[1][lane], p2 = earlier[2][lane],
+                          p3 = earlier[3][lane], p4 = bannnas32(secret[lane]);
+      const std::uint32_t key =
+          (offset - b3 * p0) + (b3 - b2) * p1 + (b2 - b1) * p2 + (b1 - 1) * p3 + p4;
+      window[lane] = key * kWindowKeyUnit + p4;
+      earlier[0][lane] = p1;
+      earlier[1][lane] = p2;
+      earlier[2][lane] = p3;
+      earlier[3][lane] = p4;
+    }
+  }
+}
+
+[[gnu::target("avx512f")]] void fill_avx512(const std::array<std::uint32_t, kLanes>& starts,
+                                            WindowBlock& windows) {
+  fill_windows(starts, windows);
+}
+
+[[gnu::target("avx2")]] void fill_avx2(const std::array<std::uint32_t, kLanes>& starts,
+                                       WindowBlock& windows) {
+  fill_windows(starts, windows);
+}
+
+[[gnu::target("sse4.1")]] void fill_sse41(const std::array<std::uint32_t, kLanes>& starts,
+                                          WindowBlock& windows) {
+  fill_windows(starts, windows);
+}
+
+void fill_baseline(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows) {
+  fill_windows(starts, windows);
+}
+
+constexpr std::array<block_windows_form, 4> kForms{{
+    {"avx512f", [] { return __builtin_cpu_supports("avx512f") != 0; }, fill_avx512},
+    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, fill_avx2},
+    {"sse4.1", [] { return __builtin_cpu_supports("sse4.1") != 0; }, fill_sse41},
+    {"x86-64", [] { return true; }, fill_baseline},
+}};
+
+}  // namespace
+
+std::span<const block_windows_form> block_windows_forms() { return kForms; }
+
+void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows) {
+  for (const block_windows_form& form : kForms) {
+    if (form.runs_here()) return form.fill(starts, windows);
+  }
+}
+
+}  // namespace day22

@@ -1,0 +1,63 @@
+// Internal to day22: the windows of many lines, computed side by side, as the numbers
+// that the search keys its totals by.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "day22/secret.hpp"
+
+namespace day22 {
+
+inline constexpr int kIterations = 1996;   // windows of five values per line
+inline constexpr std::size_t kLanes = 16;  // lines stepped side by side
+
+// A window's key: its four changes, each of two banana counts and so in -9..9, as
+// the digits of a number in base 19. Each change's text is one digit with an
+// optional "-", so two sequences share a joined text exactly when they share a key.
+inline constexpr std::uint32_t kMaxChange = 9;
+inline constexpr std::uint32_t kChangeBase = 2 * kMaxChange + 1;
+inline constexpr std::uint32_t kKeyCount = kChangeBase * kChangeBase * kChangeBase * kChangeBase;
+
+// A window packed as its key times kWindowKeyUnit plus the banana count of its last
+// value.
+inline constexpr std::uint32_t kWindowKeyUnit = 16;
+using WindowBlock = std::array<std::array<std::uint32_t, kLanes>, kIterations>;
+
+// windows[n][lane]: window n (the values n + 1 to n + 5) of the line whose starting
+// value has the low 24 bits starts[lane]. Runs the widest of block_windows_forms that
+// the processor has.
+void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
+
+// block_windows compiled for one instruction set. A 32-bit vector multiply, which
+// baseline x86-64 lacks, and wider vectors make it several times faster.
+struct block_windows_form {
+  std::string_view name;
+  bool (*runs_here)();  // whether this processor has the instruction set
+  void (*fill)(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
+};
+
+// Every form, widest first; the last runs on any x86-64.
+std::span<const block_windows_form> block_windows_forms();
+
+// get_next_secret on a value below 2^24, in 32 bits so that many lanes fit a vector.
+constexpr std::uint32_t next_secret32(std::uint32_t v) {
+  v = (v ^ (v << 6)) & kSecretMask;
+  v = (v ^ (v >> 5)) & kSecretMask;
+  return (v ^ (v << 11)) & kSecretMask;
+}
+
+// get_bannnas of a value below 2^24, with no division and no 64-bit product, so that
+// it vectorises: the remainder by 5 from the sum of the two 12-bit halves (4096 is 1
+// modulo 5) and a multiply-shift exact below 2^13, then the remainder by 10 as the
+// one of r and r + 5 that has the value's parity.
+constexpr std::uint32_t bannnas32(std::uint32_t v) {
+  const std::uint32_t halves = (v >> 12) + (v & 4095);
+  const std::uint32_t by5 = halves - 5 * ((halves * 52429) >> 18);
+  return by5 + 5 * ((v ^ by5) & 1);
+}
+
+}  // namespace day22
