@@ -11,7 +11,12 @@ std::int64_t Part1(std::string_view input) {
   std::int64_t total = 0;
   for (const std::string_view line : split_lines(input)) {
     std::uint64_t secret = starting_value(line);
-    for (int step = 0; step < 2000; ++step) secret = get_next_secret(secret);
+    // The mixing step of get_next_secret, written out in the loop that applies it.
+    for (int step = 0; step < 2000; ++step) {
+      secret = (secret ^ (secret << 6)) & kSecretMask;
+      secret = (secret ^ (secret >> 5)) & kSecretMask;
+      secret = (secret ^ (secret << 11)) & kSecretMask;
+    }
     total += static_cast<std::int64_t>(secret);
   }
   return total;
