@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "process.hpp"
+#include "programs.hpp"
 
 namespace {
 
@@ -21,9 +22,9 @@ using testproc::MaskDurations;
 using testproc::RunFaulty;
 using testproc::RunProgram;
 
-const std::string kFixture = FIXTURE_CHECK;
-const std::string kDay22 = DAY22_CHECK;
-const std::string kDay16 = DAY16_CHECK;
+using testproc::kDay16;
+using testproc::kDay22;
+using testproc::kFixture;
 constexpr bool kSanitized = SANITIZED;
 
 // The whole output of day16-check without flags, which every cut-short run's output

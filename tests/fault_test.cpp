@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "process.hpp"
+#include "programs.hpp"
 
 namespace {
 
@@ -18,9 +19,9 @@ using testproc::Faults;
 using testproc::MaskDurations;
 using testproc::RunFaulty;
 
-const std::string kFixture = FIXTURE_CHECK;
-const std::string kDay22 = DAY22_CHECK;
-const std::string kDay16 = DAY16_CHECK;
+using testproc::kDay16;
+using testproc::kDay22;
+using testproc::kFixture;
 
 // The lines of `err` that open a report: those that begin with "panic: ".
 std::vector<std::string> reportHeaders(std::string_view err) {

@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "process.hpp"
+#include "programs.hpp"
 
 namespace {
 
 using testproc::MaskDurations;
 using testproc::RunProgram;
 
-const std::string kFixture = FIXTURE_CHECK;
-const std::string kDay22 = DAY22_CHECK;
-const std::string kDay16 = DAY16_CHECK;
+using testproc::kDay16;
+using testproc::kDay22;
+using testproc::kFixture;
 
 // The six report lines of a mismatch of two integers at `line` of the fixture.
 std::string integerReport(int line, std::string_view test, std::string_view expected,
