@@ -4,23 +4,16 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "day16/day16.hpp"
 #include "day16/simulation.hpp"
 #include "layouts.hpp"
-#include "utils/inputs/inputs.hpp"
 #include "utils/output.hpp"
 
 namespace {
-
-std::int64_t scoreFromCorner(const std::string& layout) {
-  auto grid = inputs::ToGrid2D(layout, "\n", "", day16::Tile{}, day16::toTile);
-  day16::StartBeams startBeams;
-  day16::BeamList beams =
-      day16::addBeam(startBeams, {}, day16::Beam{.dir = day16::kEast, .r = 0, .c = 0});
-  return day16::score(*grid, std::move(beams), startBeams);
-}
 
 // The bytes that `run` writes on standard output, measured by sending them to a file.
 template <typename Run>
@@ -41,24 +34,54 @@ std::int64_t traceBytes(Run&& run) {
   return info.st_size;
 }
 
-void BM_Score(benchmark::State& state) {
-  const std::string layout = bench::BeamLayout(static_cast<int>(state.range(0)), 16);
-  const std::int64_t bytes = traceBytes([&] { scoreFromCorner(layout); });
-  for (auto _ : state) benchmark::DoNotOptimize(scoreFromCorner(layout));
+// The beam moves of the simulations from `entries`: every move energizes one tile
+// once, so a simulation's moves are the sum of its grid's counters.
+std::int64_t beamMoves(const std::string& layout, std::span<const day16::Beam> entries) {
+  std::int64_t moves = 0;
+  for (const day16::Beam& entry : entries) {
+    const auto grid = day16::convert(layout);
+    day16::scoreEntry(*grid, entry);
+    for (const std::span<day16::Tile> row : grid->Matrix()) {
+      for (const day16::Tile& tile : row) moves += tile.energized;
+    }
+  }
   utils::FlushStdout();
-  state.SetBytesProcessed(state.iterations() * bytes);
-  state.SetItemsProcessed(state.iterations() * day16::kSteps);  // items are steps
+  return moves;
 }
-BENCHMARK(BM_Score)->Arg(10)->Arg(30)->Arg(110)->Unit(benchmark::kMicrosecond);
+
+void report(benchmark::State& state, std::int64_t bytes, std::int64_t moves) {
+  const auto runs = static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["moves"] =
+      benchmark::Counter(runs * static_cast<double>(moves), benchmark::Counter::kIsRate);
+}
+
+// Arguments: the layout's size, and one tile in how many turns or splits beams.
+std::string layoutOf(const benchmark::State& state) {
+  return bench::BeamLayout(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 16);
+}
+
+void BM_Score(benchmark::State& state) {
+  const std::string layout = layoutOf(state);
+  const day16::Beam corner{.dir = day16::kEast, .r = 0, .c = 0};
+  const auto scoreFromCorner = [&] { return day16::scoreEntry(*day16::convert(layout), corner); };
+  const std::int64_t bytes = traceBytes(scoreFromCorner);
+  const std::int64_t moves = beamMoves(layout, {&corner, 1});
+  for (auto _ : state) benchmark::DoNotOptimize(scoreFromCorner());
+  utils::FlushStdout();
+  report(state, bytes, moves);
+}
+BENCHMARK(BM_Score)->Args({10, 8})->Args({30, 8})->Args({110, 8})->Args({110, 6})->Unit(
+    benchmark::kMicrosecond);
 
 void BM_Part2(benchmark::State& state) {
-  const std::string layout = bench::BeamLayout(static_cast<int>(state.range(0)), 16);
+  const std::string layout = layoutOf(state);
   const std::int64_t bytes = traceBytes([&] { day16::Part2(layout); });
+  const std::int64_t moves = beamMoves(layout, day16::edgeEntries(state.range(0), state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(day16::Part2(layout));
   utils::FlushStdout();
-  state.SetBytesProcessed(state.iterations() * bytes);
-  state.SetItemsProcessed(state.iterations() * 4 * state.range(0) * day16::kSteps);
+  report(state, bytes, moves);
 }
-BENCHMARK(BM_Part2)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Part2)->Args({110, 8})->Args({110, 6})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

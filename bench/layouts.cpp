@@ -4,15 +4,16 @@
 
 namespace bench {
 
-std::string BeamLayout(int size, std::uint64_t seed) {
+std::string BeamLayout(int size, int oneIn, std::uint64_t seed) {
   std::mt19937_64 random(seed);
+  const auto rolls = static_cast<std::uint64_t>(4 * oneIn);
   std::string text;
   for (int r = 0; r < size; ++r) {
     if (r > 0) text += '\n';
     for (int c = 0; c < size; ++c) {
-      // About one tile in eight turns or splits beams.
-      const auto roll = random() % 32;
-      text += roll < 28 ? '.' : "/\\|-"[roll - 28];
+      // The last four rolls pick one of the four tiles that turn or split beams.
+      const auto roll = random() % rolls;
+      text += roll < rolls - 4 ? '.' : "/\\|-"[roll - (rolls - 4)];
     }
   }
   return text;

@@ -6,8 +6,9 @@
 
 namespace bench {
 
-// A square beam layout of `size` rows: mostly open tiles, some mirrors and splitters.
-std::string BeamLayout(int size, std::uint64_t seed);
+// A square beam layout of `size` rows: open tiles, and about one tile in `oneIn` a
+// mirror or splitter.
+std::string BeamLayout(int size, int oneIn, std::uint64_t seed);
 
 // `lines` starting values, one a line, joined by "\n".
 std::string SecretLines(int lines, std::uint64_t seed);

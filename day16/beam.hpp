@@ -1,6 +1,7 @@
 // A beam, its headings, and the two lists of beams that one simulation keeps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,6 +20,9 @@ inline constexpr std::int32_t kNorth = 'n';
 inline constexpr std::int32_t kEast = 'e';
 inline constexpr std::int32_t kSouth = 's';
 inline constexpr std::int32_t kWest = 'w';
+
+// The four headings in a fixed order, for tables indexed by heading.
+inline constexpr std::array kHeadings{kNorth, kEast, kSouth, kWest};
 
 using BeamList = std::vector<Beam>;
 

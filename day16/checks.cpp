@@ -1,5 +1,5 @@
-// Kept apart from the solver so that code calling only Part1 and Part2 links
-// without the check runner.
+// The checks live in their own library, day16_checks, which links the harness's
+// assertion; the solver library links no part of the harness.
 #include <cstdint>
 
 #include "day16/day16.hpp"

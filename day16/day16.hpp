@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "harness/check.hpp"
+namespace harness {
+class T;
+}
 
 namespace day16 {
 
@@ -17,7 +19,8 @@ std::int64_t Part1(std::string_view input);
 // trace of every simulation, one per edge entry.
 std::int64_t Part2(std::string_view input);
 
-// Part1 and Part2 of the built-in sample against their known answers.
+// Part1 and Part2 of the built-in sample against their known answers; in the
+// library day16_checks, which links the harness.
 void TestPart1(harness::T& t);
 void TestPart2(harness::T& t);
 

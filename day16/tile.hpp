@@ -1,7 +1,10 @@
-// One cell of a beam layout, and the kinds of tile that turn or split beams.
+// One cell of a beam layout, the kinds of tile that turn or split beams, and the
+// count of tiles that beams have stood on.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace day16 {
@@ -18,8 +21,18 @@ inline constexpr std::int32_t kVerticalSplitter = '|';
 inline constexpr std::int32_t kRisingMirror = '/';
 inline constexpr std::int32_t kFallingMirror = '\\';
 
+// The objects of the five kinds, in a fixed order for tables indexed by kind.
+inline constexpr std::array kTileKinds{kOpen, kHorizontalSplitter, kVerticalSplitter, kRisingMirror,
+                                       kFallingMirror};
+
 // The tile of one layout character: the code of its first byte, not energized. An
 // empty piece is an index failure.
 Tile toTile(std::string_view piece);
+
+// A grid's rows as Grid::Matrix hands them out; writes through them change the grid.
+using Rows = std::span<const std::span<Tile>>;
+
+// The number of tiles of `G` that a beam has stood on. No rows is an index failure.
+std::int64_t energy(Rows G);
 
 }  // namespace day16

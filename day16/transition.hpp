@@ -20,7 +20,25 @@ struct Turn {
 // stays where it is, because the object or the heading is of no kind.
 std::optional<Turn> transition(std::int32_t dir, std::int32_t object);
 
-// `beam` moved one tile along its heading.
-Beam advance(Beam beam);
+// `beam` moved one tile along its heading; a heading of no kind leaves it in place.
+constexpr Beam advance(Beam beam) {
+  switch (beam.dir) {
+    case kNorth:
+      --beam.r;
+      break;
+    case kSouth:
+      ++beam.r;
+      break;
+    case kWest:
+      --beam.c;
+      break;
+    case kEast:
+      ++beam.c;
+      break;
+    default:
+      break;
+  }
+  return beam;
+}
 
 }  // namespace day16

@@ -12,8 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "day16/formatters.hpp"
+#include "day16/graph.hpp"
 #include "day16/sample.hpp"
 #include "day16/simulation.hpp"
+#include "day16/transition.hpp"
+#include "stop_text.hpp"
 #include "utils/inputs/inputs.hpp"
 #include "utils/output.hpp"
 #include "utils/stop.hpp"
@@ -22,13 +26,10 @@ namespace day16 {
 namespace {
 
 using namespace std::string_literals;
+using testing_support::stopText;
 
 Beam beam(std::int32_t dir, std::int64_t r, std::int64_t c, bool rm = false) {
   return Beam{.dir = dir, .r = r, .c = c, .rm = rm};
-}
-
-std::unique_ptr<grid2d::Grid<Tile>> layout(std::string_view text) {
-  return inputs::ToGrid2D(text, "\n", "", Tile{}, toTile);
 }
 
 // Captures standard output while it lives, and ends the capture on every path
@@ -71,16 +72,220 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::int64_t linesPerSimulation(std::int64_t R) { return kSteps * (R + 2) + 2 * R + 3; }
 
-// A beam heading `dir` on the centre of a 3x3 grid whose centre holds `object`,
-// after one step: where it went and which beam it split off.
-struct TransitionCase {
+std::vector<Tile> cellsOf(const grid2d::Grid<Tile>& grid) {
+  std::vector<Tile> cells;
+  for (const auto row : grid.Matrix()) cells.insert(cells.end(), row.begin(), row.end());
+  return cells;
+}
+
+// The literal simulation, to hold score against: every step renders and counts
+// the whole grid, moves the beams one by one through the turn table, and starts
+// each split beam with addBeam's scans of the record and the list.
+std::string literalScore(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBeams) {
+  const Rows G = grid.Matrix();
+  const std::int64_t R = std::ssize(G), C = std::ssize(utils::At(G, 0));
+  std::string out = grid.StringWithFormatter(layoutFormatter) + "\n";
+  out += "r: " + std::to_string(R) + " c: " + std::to_string(C) +
+         " tiles: " + std::to_string(R * C) + "\n";
+  for (int i = 0; i < kSteps; ++i) {
+    beams = rmBeams(std::span<const Beam>(beams));
+    out += std::to_string(i) + " : " + std::to_string(beams.size()) + " : " +
+           std::to_string(energy(G)) + "\n";
+    const std::size_t n = beams.size();
+    for (std::size_t j = 0; j < n; ++j) {
+      const Beam b = beams[j];
+      if (!(0 <= b.r && b.r < R && 0 <= b.c && b.c < C)) {
+        beams[j].rm = true;
+        continue;
+      }
+      Tile& tile = utils::At(utils::At(G, b.r), b.c);
+      ++tile.energized;
+      const std::optional<Turn> turn = transition(b.dir, tile.object);
+      if (!turn) continue;
+      Beam turned = b;
+      turned.dir = turn->dir;
+      beams[j] = advance(turned);
+      if (turn->split) beams = addBeam(startBeams, std::move(beams), beam(*turn->split, b.r, b.c));
+    }
+    out += grid.StringWithFormatter(energizedFormatter) + "\n";
+  }
+  return out + grid.StringWithFormatter(energizedFormatter) + "\n";
+}
+
+// Part2 as its steps define it: a fresh conversion, record and literal simulation
+// for every edge entry in turn. Gives each entry's score and all the traces.
+std::pair<std::vector<std::int64_t>, std::string> literalPart2(std::string_view input) {
+  const auto measured = convert(input);
+  const std::int64_t R = measured->SizeY(), C = measured->SizeX();
+  std::vector<std::int64_t> scores;
+  std::string trace;
+  const auto simulate = [&](std::int32_t dir, std::int64_t r, std::int64_t c) {
+    const auto grid = convert(input);
+    StartBeams startBeams;
+    trace += literalScore(*grid, addBeam(startBeams, {}, beam(dir, r, c)), startBeams);
+    scores.push_back(energy(grid->Matrix()));
+  };
+  for (std::int64_t r = 0; r < R; ++r) {
+    simulate(kEast, r, 0);
+    simulate(kWest, r, C - 1);
+  }
+  for (std::int64_t c = 0; c < C; ++c) {
+    simulate(kSouth, 0, c);
+    simulate(kNorth, R - 1, c);
+  }
+  return {scores, trace};
+}
+
+// A layout of up to `maxRows` rows, each up to `maxColumns` characters, about one
+// in `oneIn` a mirror or splitter: rows of uneven length leave zero tiles, 'x' and
+// a two-byte character are tiles of no kind, and a final newline adds a row.
+std::string randomLayout(std::mt19937& random, int maxRows, int maxColumns, int oneIn) {
+  const auto roll = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int rows = 1 + roll(maxRows), columns = roll(maxColumns + 1);
+  std::string text;
+  for (int r = 0; r < rows; ++r) {
+    if (r > 0) text += '\n';
+    const int length = r == 0 || roll(3) > 0 ? columns : roll(columns + 1);
+    for (int c = 0; c < length; ++c) {
+      const int tile = roll(4 * oneIn + 2);
+      text += tile < 4             ? std::string(1, "/\\|-"[tile])
+              : tile == 4          ? "x"
+              : tile == 5 && r > 0 ? "\xc3\xa9"
+                                   : ".";
+    }
+  }
+  if (roll(4) == 0) text += '\n';
+  return text;
+}
+
+// What a simulation starts from: its beams, its record, and counters that the grid
+// already holds (the programs always start on a fresh grid; score takes any).
+struct Start {
+  BeamList beams;
+  StartBeams startBeams;
+  struct Counter {
+    std::int64_t x, y, energized;
+  };
+  std::vector<Counter> counters;
+};
+
+// A start of every sort that score may be handed: beams inside and outside the
+// grid, of the four headings and of none, marked or not, started through the
+// record or put straight into the list, repeated; a record that may already hold
+// a split beam, or one that differs from it by its mark alone; beams meeting at a
+// splitter; and now and then tiles already energized, or below zero.
+Start randomStart(std::mt19937& random, const grid2d::Grid<Tile>& grid) {
+  const std::int64_t R = grid.SizeY(), C = grid.SizeX();
+  const auto roll = [&](std::int64_t n) { return static_cast<std::int64_t>(random() % n); };
+  const std::int32_t headings[] = {kNorth, kEast, kSouth, kWest, kNorth, kEast, 'q', 0};
+  const auto any = [&] {
+    return beam(headings[roll(8)], roll(R + 2) - 1, roll(C + 2) - 1, roll(6) == 0);
+  };
+  // The beam that each splitter starts.
+  std::vector<Beam> splits;
+  for (std::int64_t y = 0; y < R; ++y) {
+    for (std::int64_t x = 0; x < C; ++x) {
+      const std::int32_t object = grid.Get(x, y).object;
+      if (object == kVerticalSplitter) splits.push_back(beam(kSouth, y, x));
+      if (object == kHorizontalSplitter) splits.push_back(beam(kWest, y, x));
+    }
+  }
+  Start start;
+  const bool recorded = roll(2) == 0;
+  for (const Beam& split : splits) {
+    if (recorded && roll(2) == 0) {
+      start.startBeams.started.push_back(beam(split.dir, split.r, split.c, roll(2) == 0));
+    }
+  }
+  for (std::int64_t n = 1 + roll(3); n > 0; --n) {
+    const Beam b = any();
+    if (roll(4) == 0) {
+      start.beams.push_back(b);
+    } else {
+      start.beams = addBeam(start.startBeams, std::move(start.beams), b);
+    }
+    if (roll(5) == 0) start.beams.push_back(b);
+  }
+  // Now and then beams that meet at a splitter in its split beam's state: one
+  // standing in it, one about to move into it, and one splitting there.
+  if (!splits.empty() && roll(3) == 0) {
+    const Beam split = splits[static_cast<std::size_t>(roll(std::ssize(splits)))];
+    const bool vertical = split.dir == kSouth;
+    std::vector<Beam> meeting = {
+        split, beam(vertical ? kEast : kNorth, split.r, split.c),
+        vertical ? beam(kSouth, split.r - 1, split.c) : beam(kWest, split.r, split.c + 1)};
+    std::shuffle(meeting.begin(), meeting.end(), random);
+    start.beams.insert(start.beams.end(), meeting.begin(), meeting.begin() + 1 + roll(3));
+  }
+  for (std::int64_t n = R > 0 && C > 0 && roll(4) == 0 ? 3 : 0; n > 0; --n) {
+    start.counters.push_back({roll(C), roll(R), roll(4) - 1});
+  }
+  return start;
+}
+
+// Where two traces first differ, for a failure that a reader can follow; empty
+// when they are the same.
+std::string firstDifference(const std::string& got, const std::string& expected) {
+  const auto [g, e] = std::ranges::mismatch(got, expected);
+  if (g == got.end() && e == expected.end()) return "";
+  const auto at = g - got.begin();
+  const auto lineStart = got.rfind('\n', at == 0 ? 0 : at - 1);
+  const auto from = lineStart == std::string::npos || at == 0 ? 0 : lineStart + 1;
+  return "at byte " + std::to_string(at) + ", line " +
+         std::to_string(std::count(got.begin(), g, '\n') + 1) + ": got \"" + got.substr(from, 40) +
+         "\", expected \"" + expected.substr(from, 40) + "\"";
+}
+
+// Runs score and the literal simulation from the same start on two grids of
+// `text`; they must print the same trace and leave the same counters and record.
+void expectSameAsLiteral(std::string_view text, const Start& start) {
+  const auto fast = convert(text), literal = convert(text);
+  for (const auto& [x, y, energized] : start.counters) {
+    for (grid2d::Grid<Tile>* grid : {fast.get(), literal.get()}) {
+      grid->Set(x, y, Tile{.object = grid->Get(x, y).object, .energized = energized});
+    }
+  }
+  StartBeams fastRecord = start.startBeams, literalRecord = start.startBeams;
+  const auto [result, trace] = captured([&] { return score(*fast, start.beams, fastRecord); });
+  EXPECT_EQ(firstDifference(trace, literalScore(*literal, start.beams, literalRecord)), "");
+  EXPECT_EQ(result, energy(literal->Matrix()));
+  EXPECT_EQ(cellsOf(*fast), cellsOf(*literal));
+  EXPECT_EQ(fastRecord.started, literalRecord.started);
+}
+
+// The trace of the entry east into ".|", worked out by hand: the beam turns north
+// out of the grid at step 1, is still counted at step 2 and gone from step 3; the
+// split beam crosses the splitter at step 2, leaving south.
+std::string splitterTrace() {
+  std::string trace =
+      ".|\n\n"
+      "r: 1 c: 2 tiles: 2\n"
+      "0 : 1 : 0\n#.\n\n"
+      "1 : 1 : 1\n##\n\n"
+      "2 : 2 : 2\n##\n\n"
+      "3 : 1 : 2\n##\n\n";
+  for (int i = 4; i < kSteps; ++i) trace += std::to_string(i) + " : 0 : 2\n##\n\n";
+  return trace + "##\n\n";
+}
+
+TEST(LiteralSimulation, PrintsTheTraceWorkedOutByHand) {
+  const auto grid = convert(".|");
+  StartBeams startBeams;
+  EXPECT_EQ(literalScore(*grid, addBeam(startBeams, {}, beam(kEast, 0, 0)), startBeams),
+            splitterTrace());
+  EXPECT_EQ(startBeams.started, (BeamList{beam(kEast, 0, 0), beam(kSouth, 0, 1)}));
+}
+
+// A beam heading `dir` on the centre of a 3x3 grid whose centre holds `object`:
+// where its next move takes it and which beam that move starts.
+struct TurnCase {
   std::int32_t dir;
   std::int32_t object;
   Beam moved;
   std::optional<Beam> split;
 };
 
-const TransitionCase kTransitions[] = {
+const TurnCase kTurns[] = {
     {kNorth, '.', beam(kNorth, 0, 1), {}},
     {kEast, '.', beam(kEast, 1, 2), {}},
     {kSouth, '.', beam(kSouth, 2, 1), {}},
@@ -101,80 +306,59 @@ const TransitionCase kTransitions[] = {
     {kEast, '\\', beam(kSouth, 2, 1), {}},
     {kSouth, '\\', beam(kEast, 1, 2), {}},
     {kWest, '\\', beam(kNorth, 0, 1), {}},
-    // Objects and headings of no kind leave the beam where it is.
+    // Objects of no kind leave the beam where it is.
     {kEast, 0, beam(kEast, 1, 1), {}},
     {kNorth, 'x', beam(kNorth, 1, 1), {}},
     {kSouth, 0xC3, beam(kSouth, 1, 1), {}},
-    {'q', '.', beam('q', 1, 1), {}},
-    {0, '|', beam(0, 1, 1), {}},
 };
 
-TEST(MoveBeams, FollowsTheTransitionTable) {
-  for (const TransitionCase& tc : kTransitions) {
+TEST(BeamGraph, FollowsTheTurnTable) {
+  for (const TurnCase& tc : kTurns) {
     SCOPED_TRACE(std::string("heading ") + char(tc.dir) + " on object " +
                  std::to_string(tc.object));
-    auto grid = grid2d::NewGrid<Tile>(3, 3, Tile{.object = '.', .energized = 0});
+    const auto grid = grid2d::NewGrid<Tile>(3, 3, Tile{.object = '.', .energized = 0});
     grid->Set(1, 1, Tile{.object = tc.object, .energized = 0});
-    StartBeams startBeams;
-    const BeamList start = addBeam(startBeams, {}, beam(tc.dir, 1, 1));
-    std::vector<Cell> firstVisits;
-
-    BeamList after = start;
-    moveBeams(grid->Matrix(), after, startBeams, firstVisits);
-
-    BeamList expected{tc.moved};
-    BeamList started{beam(tc.dir, 1, 1)};
+    const BeamGraph graph(*grid);
+    const std::optional<State> here = graph.StateOf(beam(tc.dir, 1, 1));
+    ASSERT_TRUE(here);
+    const Node& node = graph[*here];
+    ASSERT_NE(node.next, kOutside);
+    EXPECT_EQ(graph.BeamOf(node.next), tc.moved);
     if (tc.split) {
-      expected.push_back(*tc.split);
-      started.push_back(*tc.split);
+      ASSERT_NE(node.split, kNoSplit);
+      EXPECT_EQ(graph.BeamOf(node.split), *tc.split);
+    } else {
+      EXPECT_EQ(node.split, kNoSplit);
     }
-    EXPECT_EQ(after, expected);
-    EXPECT_EQ(startBeams.started, started);
-    EXPECT_EQ(grid->Get(1, 1).energized, 1);
   }
 }
 
-TEST(MoveBeams, MarksBeamsOutsideAndKeepsThemUntilRemoval) {
-  auto grid = layout("..");
-  StartBeams startBeams;
-  const BeamList start{beam(kEast, 0, 2), beam(kWest, 0, -1), beam(kNorth, -1, 0),
-                       beam(kSouth, 1, 1), beam(kEast, 0, 1)};
-  std::vector<Cell> firstVisits;
-  BeamList after = start;
-  moveBeams(grid->Matrix(), after, startBeams, firstVisits);
-  EXPECT_EQ(after,
-            (BeamList{beam(kEast, 0, 2, true), beam(kWest, 0, -1, true), beam(kNorth, -1, 0, true),
-                      beam(kSouth, 1, 1, true), beam(kEast, 0, 2)}));
-  EXPECT_EQ(grid->Get(0, 0).energized, 0);
-  EXPECT_EQ(grid->Get(1, 0).energized, 1);
-  ASSERT_EQ(firstVisits.size(), 1u);
-  EXPECT_EQ(firstVisits[0].r, 0);
-  EXPECT_EQ(firstVisits[0].c, 1);
+TEST(BeamGraph, StatesAreBeamsInsideTheGridWithAHeadingOfTheFour) {
+  const auto grid = convert("...\n...");
+  const BeamGraph graph(*grid);
+  EXPECT_EQ(graph.States(), 24u);
+  for (const Beam& b : {beam(kNorth, 0, 0), beam(kWest, 1, 2), beam(kSouth, 0, 1, true)}) {
+    const std::optional<State> s = graph.StateOf(b);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(graph.BeamOf(*s), beam(b.dir, b.r, b.c));
+    EXPECT_EQ(graph.TileAt(b), b.r * 3 + b.c);
+  }
+  for (const Beam& b : {beam(kNorth, -1, 0), beam(kEast, 2, 0), beam(kEast, 0, 3)}) {
+    EXPECT_FALSE(graph.StateOf(b));
+    EXPECT_FALSE(graph.TileAt(b));
+  }
+  EXPECT_FALSE(graph.StateOf(beam('q', 1, 1)));
+  EXPECT_EQ(graph.TileAt(beam('q', 1, 1)), 4u);
 }
 
-TEST(MoveBeams, SplitterSplitsOnlyOnce) {
-  // Beams meet the splitter from both sides in one step, and again a step later.
-  auto grid = layout("|");
-  StartBeams startBeams;
-  BeamList beams = addBeam(startBeams, {}, beam(kEast, 0, 0));
-  beams = addBeam(startBeams, std::move(beams), beam(kWest, 0, 0));
-  std::vector<Cell> firstVisits;
-
-  moveBeams(grid->Matrix(), beams, startBeams, firstVisits);
-  // Two beams on one tile: one first visit.
-  EXPECT_EQ(firstVisits.size(), 1u);
-  // Both beams still turn north and stay in the list; only the first split starts.
-  EXPECT_EQ(beams, (BeamList{beam(kNorth, -1, 0), beam(kNorth, -1, 0), beam(kSouth, 0, 0)}));
-  EXPECT_EQ(grid->Get(0, 0).energized, 2);
-
-  beams.push_back(beam(kEast, 0, 0));
-  firstVisits.clear();
-  moveBeams(grid->Matrix(), beams, startBeams, firstVisits);
-  EXPECT_TRUE(firstVisits.empty());
-  EXPECT_EQ(beams, (BeamList{beam(kNorth, -1, 0, true), beam(kNorth, -1, 0, true),
-                             beam(kSouth, 1, 0), beam(kNorth, -1, 0)}));
-  EXPECT_EQ(startBeams.started,
-            (BeamList{beam(kEast, 0, 0), beam(kWest, 0, 0), beam(kSouth, 0, 0)}));
+TEST(BeamGraph, MovesOffTheEdgeLeaveTheGrid) {
+  const auto grid = convert("|");
+  const BeamGraph graph(*grid);
+  for (const std::int32_t dir : kHeadings) {
+    EXPECT_EQ(graph[*graph.StateOf(beam(dir, 0, 0))].next, kOutside) << char(dir);
+  }
+  EXPECT_EQ(graph[*graph.StateOf(beam(kEast, 0, 0))].split, graph.StateOf(beam(kSouth, 0, 0)));
+  EXPECT_EQ(BeamGraph(*convert("")).States(), 0u);
 }
 
 TEST(AddBeam, StartsANewBeamInRecordAndList) {
@@ -238,14 +422,22 @@ TEST(Formatters, EnergizedMapMarksTilesStoodOn) {
   EXPECT_EQ(energizedFormatter(Tile{.object = '#', .energized = 0}, 0, 0), '.');
   EXPECT_EQ(energizedFormatter(Tile{.object = '.', .energized = 1}, 0, 0), '#');
   EXPECT_EQ(energizedFormatter(Tile{.object = 0, .energized = 1000}, 5, 5), '#');
+  EXPECT_EQ(energizedFormatter(Tile{.object = '.', .energized = -3}, 0, 0), '.');
 }
 
-TEST(Helpers, MaxAndTileConverter) {
-  EXPECT_EQ(max(3, 5), 5);
-  EXPECT_EQ(max(5, 3), 5);
-  EXPECT_EQ(max(-7, -9), -7);
+TEST(Helpers, TileConverterTakesTheFirstByte) {
   EXPECT_EQ(toTile("/"), (Tile{.object = '/', .energized = 0}));
   EXPECT_EQ(toTile("\xc3\xa9"), (Tile{.object = 0xC3, .energized = 0}));
+  EXPECT_EQ(toTile("\xff"), (Tile{.object = 255, .energized = 0}));
+}
+
+TEST(Helpers, EnergyCountsTilesAboveZero) {
+  const auto grid = convert("...\n...");
+  grid->Set(0, 0, Tile{.object = '.', .energized = 3});
+  grid->Set(2, 1, Tile{.object = '.', .energized = 1});
+  grid->Set(1, 1, Tile{.object = '.', .energized = -1});
+  EXPECT_EQ(energy(grid->Matrix()), 2);
+  EXPECT_EQ(energy(convert("\n")->Matrix()), 0);
 }
 
 TEST(Helpers, NoRowsOrEmptyPieceIsAnIndexFailure) {
@@ -259,34 +451,21 @@ TEST(Helpers, NoRowsOrEmptyPieceIsAnIndexFailure) {
 class Score : public testing::Test {
  protected:
   // One simulation from the entry east at row 0, column 0: result and trace.
-  std::pair<std::int64_t, std::string> run(grid2d::Grid<Tile>& grid) {
-    StartBeams startBeams;
-    BeamList beams = addBeam(startBeams, {}, beam(kEast, 0, 0));
-    return captured([&] { return score(grid, std::move(beams), startBeams); });
+  static std::pair<std::int64_t, std::string> run(grid2d::Grid<Tile>& grid) {
+    return captured([&] { return scoreEntry(grid, beam(kEast, 0, 0)); });
   }
 };
 
 TEST_F(Score, PrintsTheWholeTrace) {
-  // The beam turns north out of the grid at step 1, is still counted at step 2 and
-  // gone from step 3; the split beam crosses the splitter at step 2, leaving south.
-  auto grid = layout(".|");
+  const auto grid = convert(".|");
   const auto [result, trace] = run(*grid);
-  std::string expected =
-      ".|\n\n"
-      "r: 1 c: 2 tiles: 2\n"
-      "0 : 1 : 0\n#.\n\n"
-      "1 : 1 : 1\n##\n\n"
-      "2 : 2 : 2\n##\n\n"
-      "3 : 1 : 2\n##\n\n";
-  for (int i = 4; i < kSteps; ++i) expected += std::to_string(i) + " : 0 : 2\n##\n\n";
-  expected += "##\n\n";
-  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(trace, splitterTrace());
   EXPECT_EQ(result, 2);
 }
 
 TEST_F(Score, RendersZeroTilesAndWideCharacters) {
   // The first row is three bytes wide but two characters long.
-  auto grid = layout("\xc3\xa9.\n.");
+  const auto grid = convert("\xc3\xa9.\n.");
   const std::vector<std::string> got = lines(run(*grid).second);
   ASSERT_GE(got.size(), 4u);
   EXPECT_EQ(got[0], "\xc3\x83.\0"s);
@@ -295,15 +474,24 @@ TEST_F(Score, RendersZeroTilesAndWideCharacters) {
   EXPECT_EQ(got[3], "r: 2 c: 3 tiles: 6");
 }
 
-TEST_F(Score, BeamOnATileOfNoKindStaysLive) {
-  for (const std::int32_t object : std::initializer_list<std::int32_t>{0, 'x', 0xC3}) {
-    SCOPED_TRACE(object);
+TEST_F(Score, BeamThatCannotTurnStaysLive) {
+  // On a tile of no kind, or with a heading of no kind, a beam never moves: its
+  // tile gains one every step and the beam counts as live in every step line.
+  const struct {
+    std::int32_t object;
+    std::int32_t dir;
+  } cases[] = {{0, kEast}, {'x', kEast}, {0xC3, kEast}, {'|', 'q'}, {'-', 0}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(std::to_string(tc.object) + " heading " + std::to_string(tc.dir));
     auto grid = grid2d::NewGrid<Tile>(2, 1, Tile{.object = '.', .energized = 0});
-    grid->Set(0, 0, Tile{.object = object, .energized = 0});
-    const auto [result, trace] = run(*grid);
+    grid->Set(0, 0, Tile{.object = tc.object, .energized = 0});
+    StartBeams startBeams;
+    const auto [result, trace] = captured(
+        [&] { return score(*grid, addBeam(startBeams, {}, beam(tc.dir, 0, 0)), startBeams); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(grid->Get(0, 0).energized, kSteps);
     EXPECT_EQ(grid->Get(1, 0).energized, 0);
+    EXPECT_EQ(startBeams.started, BeamList{beam(tc.dir, 0, 0)});
     const std::vector<std::string> got = lines(trace);
     for (int i = 0; i < kSteps; ++i) {
       // Step i's line follows the layout (2 lines), the header and i step blocks.
@@ -316,7 +504,7 @@ TEST_F(Score, BeamOnATileOfNoKindStaysLive) {
 TEST_F(Score, BeamCaughtInALoopMovesUntilTheLastStep) {
   // The entry beam circles the four tiles every four steps; at its second pass
   // the splitter's split beam is refused by the record.
-  auto grid = layout("-\\\n\\/");
+  auto grid = convert("-\\\n\\/");
   const auto [result, trace] = run(*grid);
   EXPECT_EQ(result, 4);
   EXPECT_EQ(grid->Get(0, 0).energized, kSteps / 4 + 1);  // once more by the split beam
@@ -326,64 +514,113 @@ TEST_F(Score, BeamCaughtInALoopMovesUntilTheLastStep) {
   EXPECT_NE(trace.find("\n999 : 1 : 4\n"), std::string::npos);
 }
 
-// The trace as the simulation's steps define it, rendering and counting the whole
-// grid after every step, to hold the patched map of `score` against.
-std::string plainTrace(std::string_view text) {
-  auto grid = layout(text);
+TEST_F(Score, SplitterStartsOneSplitBeamFromEitherSide) {
+  // Both entry beams meet the splitter in step 0 and turn north out of the grid;
+  // only the first starts the split beam, which stands on the splitter in step 1.
+  auto grid = convert("|");
   StartBeams startBeams;
   BeamList beams = addBeam(startBeams, {}, beam(kEast, 0, 0));
-  const Rows G = grid->Matrix();
-  const auto R = std::ssize(G), C = std::ssize(G[0]);
-  std::string out = grid->StringWithFormatter(layoutFormatter) + "\n";
-  out += "r: " + std::to_string(R) + " c: " + std::to_string(C) +
-         " tiles: " + std::to_string(R * C) + "\n";
-  std::vector<Cell> firstVisits;
-  for (int i = 0; i < kSteps; ++i) {
-    beams = rmBeams(beams);
-    out += std::to_string(i) + " : " + std::to_string(beams.size()) + " : " +
-           std::to_string(energy(G)) + "\n";
-    moveBeams(G, beams, startBeams, firstVisits);
-    out += grid->StringWithFormatter(energizedFormatter) + "\n";
-  }
-  return out + grid->StringWithFormatter(energizedFormatter) + "\n";
+  beams = addBeam(startBeams, std::move(beams), beam(kWest, 0, 0));
+  const std::string trace =
+      captured([&] { return score(*grid, std::move(beams), startBeams); }).second;
+  EXPECT_EQ(startBeams.started,
+            (BeamList{beam(kEast, 0, 0), beam(kWest, 0, 0), beam(kSouth, 0, 0)}));
+  EXPECT_EQ(grid->Get(0, 0).energized, 3);
+  const std::vector<std::string> got = lines(trace);
+  EXPECT_EQ(got.at(3), "0 : 2 : 0");
+  EXPECT_EQ(got.at(6), "1 : 3 : 1");  // the two beams outside are not yet found
+  EXPECT_EQ(got.at(9), "2 : 1 : 1");  // the split beam has left in its turn
+  EXPECT_EQ(got.at(12), "3 : 0 : 1");
 }
 
-TEST_F(Score, TraceEqualsRenderingTheWholeGridEveryStep) {
-  std::mt19937 random(16);
-  for (int n = 0; n < 40; ++n) {
-    std::string text;
-    const int rows = 1 + static_cast<int>(random() % 7),
-              columns = 1 + static_cast<int>(random() % 9);
-    for (int r = 0; r < rows; ++r) {
-      if (r > 0) text += '\n';
-      // Rows of uneven length leave zero tiles; 'x' is a tile of no kind.
-      const int length = r == 0 ? columns : static_cast<int>(random() % (columns + 1));
-      for (int c = 0; c < length; ++c) text += "....../\\|-x"[random() % 11];
-    }
-    SCOPED_TRACE(text);
-    auto grid = layout(text);
-    EXPECT_EQ(run(*grid).second, plainTrace(text));
+TEST_F(Score, RecordRefusesOnlyEqualBeams) {
+  // The record holds the split beam marked, which is not an equal beam.
+  auto grid = convert("|");
+  StartBeams startBeams{.started = {beam(kSouth, 0, 0, true)}};
+  const Start start{.beams = {beam(kEast, 0, 0)}, .startBeams = startBeams, .counters = {}};
+  const std::string trace = captured([&] { return score(*grid, start.beams, startBeams); }).second;
+  EXPECT_EQ(startBeams.started, (BeamList{beam(kSouth, 0, 0, true), beam(kSouth, 0, 0)}));
+  EXPECT_NE(trace.find("\n1 : 2 : 1\n"), std::string::npos);
+  expectSameAsLiteral("|", start);
+}
+
+TEST_F(Score, SplitBeamEqualToALiveBeamIsRefusedForGood) {
+  // A beam stands in the state of the splitter's split beam when another beam
+  // splits there: one that has just moved in, or one still to move in this step.
+  // The split beam is recorded but not started, then or later.
+  const struct {
+    std::string_view layout;
+    BeamList beams;
+    BeamList record;
+  } cases[] = {
+      {".\n|", {beam(kSouth, 0, 0), beam(kEast, 1, 0)}, {beam(kSouth, 1, 0)}},
+      {"..\n.|", {beam(kEast, 1, 1), beam(kSouth, 1, 1), beam(kEast, 1, 0)}, {beam(kSouth, 1, 1)}},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.layout);
+    auto grid = convert(tc.layout);
+    StartBeams startBeams;
+    const std::string trace = captured([&] { return score(*grid, tc.beams, startBeams); }).second;
+    EXPECT_EQ(startBeams.started, tc.record);
+    EXPECT_EQ(std::ranges::count(trace, '\n'), linesPerSimulation(2));
+    expectSameAsLiteral(tc.layout, Start{.beams = tc.beams, .startBeams = {}, .counters = {}});
   }
 }
 
 TEST_F(Score, PrintsTheSameNumberOfLinesForAnyLayout) {
   for (const std::string_view text : {"", ".", "..\n/|", "|-\\\n...\n\n"}) {
     SCOPED_TRACE(text);
-    auto grid = layout(text);
+    auto grid = convert(text);
     const std::int64_t R = grid->SizeY();
     const std::string trace = run(*grid).second;
     EXPECT_EQ(std::ranges::count(trace, '\n'), linesPerSimulation(R));
   }
 }
 
-struct PartsCase {
+TEST_F(Score, AgreesWithTheLiteralSimulationOnLayoutsOfEveryShape) {
+  const std::string_view shapes[] = {
+      "",                 // one row without columns
+      "\n\n",             // rows without columns
+      "/|-\\.|",          // one row
+      "|\n-\n/\n.\n\\",   // one column
+      "/-\\\n|.|\n\\-/",  // a ring of mirrors and splitters
+      "..\\\n.\n",        // a short row and a final newline: zero tiles
+      "\xc3\xa9|\n-/.",   // a wide character
+      kSample,
+  };
+  std::mt19937 random(16);
+  for (const std::string_view text : shapes) {
+    SCOPED_TRACE(text);
+    const auto grid = convert(text);
+    for (int n = 0; n < 6; ++n) {
+      expectSameAsLiteral(text, randomStart(random, *grid));
+    }
+  }
+}
+
+TEST_F(Score, AgreesWithTheLiteralSimulationOnRandomLayouts) {
+  std::mt19937 random(1016);
+  // Small layouts of every density, then larger dense ones, where many beams
+  // live at once and splits are refused by the list as well as by the record.
+  const struct { int layouts, maxRows, maxColumns; } sizes[] = {{150, 7, 9}, {6, 24, 24}};
+  for (const auto& size : sizes) {
+    for (int n = 0; n < size.layouts; ++n) {
+      const std::string text = randomLayout(random, size.maxRows, size.maxColumns, 1 + n % 8);
+      SCOPED_TRACE(text);
+      const auto grid = convert(text);
+      expectSameAsLiteral(text, randomStart(random, *grid));
+    }
+  }
+}
+
+struct AnswersCase {
   std::string_view name;
   std::string_view input;
   std::int64_t part1;
   std::int64_t part2;
 };
 
-const PartsCase kParts[] = {
+const AnswersCase kAnswers[] = {
     // One row without columns: every entry starts outside.
     {"empty", "", 0, 0},
     {"one tile", "/", 1, 1},
@@ -397,30 +634,62 @@ const PartsCase kParts[] = {
     {"sample", kSample, 46, 51},
 };
 
-class Parts : public testing::TestWithParam<PartsCase> {};
+class Answers : public testing::TestWithParam<AnswersCase> {};
 
-TEST_P(Parts, ScoreTheEntries) {
+TEST_P(Answers, ScoreTheEntries) {
   EXPECT_EQ(captured([] { return Part1(GetParam().input); }).first, GetParam().part1);
   EXPECT_EQ(captured([] { return Part2(GetParam().input); }).first, GetParam().part2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Parts, testing::ValuesIn(kParts), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Layouts, Answers, testing::ValuesIn(kAnswers), [](const auto& info) {
   std::string name(info.param.name);
   std::ranges::replace(name, ' ', '_');
   return name;
 });
 
 TEST(Part2, SimulatesEveryEdgeEntryInOrderOnAFreshGrid) {
-  const std::string trace = captured([] { return Part2("..\n.."); }).second;
+  // Two rows and three columns, so that rows and columns cannot stand in for
+  // each other: 2R + 2C = 10 simulations.
+  const std::string trace = captured([] { return Part2("...\n..."); }).second;
   const std::vector<std::string> got = lines(trace);
   // The map after step 0 of each simulation shows where its entry beam stood.
   std::vector<std::string> firstMaps;
   for (std::size_t i = 0; i + 2 < got.size(); ++i) {
     if (got[i] == "0 : 1 : 0") firstMaps.push_back(got[i + 1] + "/" + got[i + 2]);
   }
-  EXPECT_EQ(firstMaps, (std::vector<std::string>{"#./..", ".#/..", "../#.", "../.#", "#./..",
-                                                 "../#.", ".#/..", "../.#"}));
-  EXPECT_EQ(std::ranges::count(trace, '\n'), 8 * linesPerSimulation(2));
+  EXPECT_EQ(firstMaps, (std::vector<std::string>{
+                           "#../...", "..#/...",                        // row 0: east, west
+                           ".../#..", ".../..#",                        // row 1: east, west
+                           "#../...", ".../#..",                        // column 0: south, north
+                           ".#./...", ".../.#.", "..#/...", ".../..#",  // columns 1 and 2
+                       }));
+  EXPECT_EQ(std::ranges::count(trace, '\n'), 10 * linesPerSimulation(2));
+}
+
+TEST(Part2, AgreesWithEveryEntrySimulatedLiterally) {
+  std::mt19937 random(22);
+  for (int n = 0; n < 12; ++n) {
+    const std::string text = randomLayout(random, 5, 6, 1 + n % 6);
+    SCOPED_TRACE(text);
+    const auto [answer, trace] = captured([&] { return Part2(text); });
+    const auto [scores, expected] = literalPart2(text);
+    EXPECT_EQ(firstDifference(trace, expected), "");
+    // The best entry's score: no entry scores more, and some entry scores it.
+    EXPECT_EQ(std::ranges::count_if(scores, [&](std::int64_t s) { return s > answer; }), 0);
+    EXPECT_NE(std::ranges::find(scores, answer), scores.end());
+  }
+}
+
+TEST(Part2, NeverAnswersLessThanPart1NorMoreThanTheTiles) {
+  std::mt19937 random(7);
+  for (int n = 0; n < 8; ++n) {
+    const std::string text = randomLayout(random, 6, 6, 3);
+    SCOPED_TRACE(text);
+    const auto grid = convert(text);
+    const std::int64_t part2 = captured([&] { return Part2(text); }).first;
+    EXPECT_GE(part2, captured([&] { return Part1(text); }).first);
+    EXPECT_LE(part2, grid->SizeX() * grid->SizeY());
+  }
 }
 
 TEST(Part1, PrintsOneSimulationFromTheTopLeftHeadingEast) {
@@ -431,12 +700,7 @@ TEST(Part1, PrintsOneSimulationFromTheTopLeftHeadingEast) {
 }
 
 TEST(Part1, LongerRowStopsWithInvalidX) {
-  try {
-    captured([] { return Part1("..\n..."); });
-    FAIL() << "no stop";
-  } catch (const utils::Stop& stop) {
-    EXPECT_EQ(stop.text(), "invalid x");
-  }
+  EXPECT_EQ(stopText([] { captured([] { return Part1("..\n..."); }); }), "invalid x");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <span>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "stop_text.hpp"
@@ -21,6 +23,8 @@ constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 using testing_support::stopText;
 
 std::string asText(char cell, std::int64_t, std::int64_t) { return std::string(1, cell); }
+// The same rendering as one char, which StringWithFormatter writes in place.
+char asChar(char cell, std::int64_t, std::int64_t) { return cell; }
 
 // A cell of more than one field, so that a write is seen to replace the whole value.
 struct Pair {
@@ -79,6 +83,7 @@ TEST_P(DegenerateGrid, RendersAndRefusesEveryWrite) {
   EXPECT_EQ(grid->Matrix().size(), static_cast<std::size_t>(c.sizeY));
   for (const auto row : grid->Matrix()) EXPECT_TRUE(row.empty());
   EXPECT_EQ(grid->StringWithFormatter(asText), c.rendering);
+  EXPECT_EQ(grid->StringWithFormatter(asChar), c.rendering);
   EXPECT_EQ(stopText([&] { grid->Set(0, 0, '#'); }), c.setStop);
 }
 
@@ -164,6 +169,19 @@ TEST(StringWithFormatter, ShowsASetCell) {
   EXPECT_EQ(text, "..\n.#\n");
 }
 
+TEST(StringWithFormatter, CharPiecesRenderLikeTexts) {
+  const auto grid = grid2d::NewGrid<char>(3, 2, '.');
+  grid->Set(2, 0, 'a');
+  grid->Set(0, 1, 'b');
+  EXPECT_EQ(grid->StringWithFormatter(asChar), "..a\nb..\n");
+  EXPECT_EQ(grid->StringWithFormatter(asChar), grid->StringWithFormatter(asText));
+  // The cell's position reaches a char formatter too, x first.
+  EXPECT_EQ(grid->StringWithFormatter([](char, std::int64_t x, std::int64_t y) {
+    return static_cast<char>('0' + x + 3 * y);
+  }),
+            "012\n345\n");
+}
+
 struct Rendering {
   std::string name;
   std::function<std::string(char, std::int64_t, std::int64_t)> formatter;
@@ -193,14 +211,34 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   ".00 .10 .20 \n.01 .11 .21 \n"}));
 
-TEST(Matrix, IsTheGridsOwnRows) {
+TEST(Matrix, RowsAreTheGridsOwnCells) {
   const auto grid = grid2d::NewGrid<char>(2, 2, '.');
   const auto& rows = grid->Matrix();
-  EXPECT_EQ(&rows, &grid->Matrix());
+  // A write through the rows reaches the grid...
   rows[0][1] = '#';
   EXPECT_EQ(grid->StringWithFormatter(asText), ".#\n..\n");
   EXPECT_EQ(grid->Matrix()[0][1], '#');
   EXPECT_EQ(grid->Get(1, 0), '#');
+  // ...and a write to the grid shows in rows handed out before it.
+  grid->Set(0, 1, 'v');
+  EXPECT_EQ(rows[1][0], 'v');
+}
+
+TEST(Matrix, ConstGridHandsOutReadOnlyRowsOfTheSameCells) {
+  const auto grid = grid2d::NewGrid<int>(3, 2, 0);
+  const grid2d::Grid<int>& readOnly = *grid;
+  const auto rows = readOnly.Matrix();
+  static_assert(std::is_same_v<decltype(rows[0]), std::span<const int>>);
+  grid->Set(2, 1, 7);
+  ASSERT_EQ(rows.size(), 2u);
+  std::size_t y = 0;
+  for (const std::span<const int> row : rows) {
+    EXPECT_EQ(row.data(), grid->Matrix()[y].data()) << "row " << y;
+    EXPECT_EQ(row.size(), 3u) << "row " << y;
+    ++y;
+  }
+  EXPECT_EQ(y, 2u);
+  EXPECT_EQ(rows[1][2], 7);
 }
 
 class RowLayout : public testing::TestWithParam<std::tuple<std::int64_t, std::int64_t>> {};

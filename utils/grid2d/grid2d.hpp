@@ -9,9 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "utils/grid2d/cell_store.hpp"
+#include "utils/grid2d/const_rows.hpp"
 #include "utils/stop.hpp"
 
 namespace grid2d {
@@ -32,7 +34,9 @@ class Grid {
 
   // The grid's own rows, indexed by y; writing through them writes the grid.
   const std::vector<std::span<T>>& Matrix() { return matrix_; }
-  const std::vector<std::span<T>>& Matrix() const { return matrix_; }
+
+  // The same rows, read-only.
+  ConstRows<T> Matrix() const { return ConstRows<T>(matrix_); }
 
   // The grid as text: for each row, top first, the pieces that `formatter(cell, x, y)`
   // returns for its cells from left to right, then a newline.
@@ -110,12 +114,26 @@ std::string Grid<T>::StringWithFormatter(Formatter&& formatter) const {
   // Appending to a std::string cannot fail short of running out of memory, so there
   // is no append error to hand to PanicOnErr.
   std::string r;
-  for (std::int64_t y = 0; y < sizeY_; ++y) {
-    const std::span<T> row = matrix_[static_cast<std::size_t>(y)];
-    for (std::int64_t x = 0; x < sizeX_; ++x) {
-      r += formatter(row[static_cast<std::size_t>(x)], x, y);
+  using Piece = std::invoke_result_t<Formatter&, const T&, std::int64_t, std::int64_t>;
+  if constexpr (std::is_same_v<std::remove_cvref_t<Piece>, char>) {
+    // One char a cell: the text's length is known, so it is written in place.
+    r.resize(static_cast<std::size_t>(sizeY_ == 0 ? 0 : sizeY_ * (sizeX_ + 1)));
+    auto out = r.begin();
+    for (std::int64_t y = 0; y < sizeY_; ++y) {
+      const std::span<const T> row = matrix_[static_cast<std::size_t>(y)];
+      for (std::int64_t x = 0; x < sizeX_; ++x) {
+        *out++ = formatter(row[static_cast<std::size_t>(x)], x, y);
+      }
+      *out++ = '\n';
     }
-    r += '\n';
+  } else {
+    for (std::int64_t y = 0; y < sizeY_; ++y) {
+      const std::span<const T> row = matrix_[static_cast<std::size_t>(y)];
+      for (std::int64_t x = 0; x < sizeX_; ++x) {
+        r += formatter(row[static_cast<std::size_t>(x)], x, y);
+      }
+      r += '\n';
+    }
   }
   return r;
 }
