@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,23 +14,20 @@
 
 namespace {
 
-// The bytes that `run` writes on standard output, measured by sending them to a file.
+// The bytes that `run` writes on standard output, counted on their way to /dev/null.
 template <typename Run>
 std::int64_t traceBytes(Run&& run) {
-  char path[] = "/tmp/quillmere-bench-XXXXXX";
-  const int file = ::mkstemp(path);
-  const int saved = ::dup(STDOUT_FILENO);
-  utils::FlushStdout();
-  ::dup2(file, STDOUT_FILENO);
-  run();
-  utils::FlushStdout();
-  ::dup2(saved, STDOUT_FILENO);
-  struct stat info {};
-  ::fstat(file, &info);
-  ::close(saved);
-  ::close(file);
-  ::unlink(path);
-  return info.st_size;
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::uint64_t bytes = 0;
+  {
+    utils::Stream counted(devNull, utils::Stream::Mode::buffered, 256 * 1024, nullptr);
+    const utils::ScopedStreams scoped(counted, utils::Stderr());
+    run();
+    counted.Flush();
+    bytes = counted.Written();
+  }
+  ::close(devNull);
+  return static_cast<std::int64_t>(bytes);
 }
 
 // The beam moves of the simulations from `entries`: every move energizes one tile

@@ -36,23 +36,18 @@ Beam beam(std::int32_t dir, std::int64_t r, std::int64_t c, bool rm = false) {
 // out, a stop included.
 class StdoutCapture {
  public:
-  StdoutCapture() {
-    utils::FlushStdout();
-    testing::internal::CaptureStdout();
-  }
+  StdoutCapture() = default;
   StdoutCapture(const StdoutCapture&) = delete;
   StdoutCapture& operator=(const StdoutCapture&) = delete;
-  ~StdoutCapture() {
-    if (!taken_) (void)take();
-  }
   std::string take() {
-    utils::FlushStdout();
-    taken_ = true;
-    return testing::internal::GetCapturedStdout();
+    sink_.Flush();
+    return std::move(text_);
   }
 
  private:
-  bool taken_ = false;
+  std::string text_;
+  utils::Stream sink_{text_, utils::Stream::Mode::buffered};
+  utils::ScopedStreams scoped_{sink_, sink_};
 };
 
 // Runs `f` quietly; gives its result and everything it printed.

@@ -212,12 +212,17 @@ int Stream::Owner::send(std::string_view bytes, std::optional<Deadline> deadline
   if (bytes.empty()) return 0;
   if (auto* text = std::get_if<std::string*>(&s.sink_.target)) {
     (*text)->append(bytes);
+    s.written_ += bytes.size();
     return 0;
   }
   const int error = writeAll(std::get<int>(s.sink_.target), bytes, s.sink_.regularFile, deadline);
   // After a failure, or a write given up on, nothing more is written: what went out
   // stays a prefix of what was given.
-  if (error != 0) s.broken_ = true;
+  if (error != 0) {
+    s.broken_ = true;
+  } else {
+    s.written_ += bytes.size();
+  }
   return error;
 }
 

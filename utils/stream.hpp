@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -63,6 +64,8 @@ class Stream {
 
   // The descriptor, or -1 for a text sink.
   int Descriptor() const;
+  // The bytes that have reached the destination so far.
+  std::uint64_t Written() const { return written_; }
 
  private:
   struct Sink {
@@ -79,6 +82,7 @@ class Stream {
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
+  std::uint64_t written_ = 0;
   bool broken_ = false;
   FailureHandler onFailure_;
   std::atomic_flag locked_;
