@@ -165,6 +165,21 @@ TEST(SecondSignal, EndsTheProcessAtOnce) {
   EXPECT_EQ(r.signal, SIGTERM);
 }
 
+TEST(SecondSignal, EndsAnEndThatTheTimeoutBegan) {
+  // The timeout's end waits out its grace for standard output, which the check holds
+  // stuck writing into a pipe nobody reads. The first of two signals sent then finds
+  // the end taken; the second ends the process at once.
+  const auto r =
+      RunFaulty(kFixture, {"-test.run=LoopPrint", "-test.timeout=1s"}, faults([](Faults& f) {
+                  f.stallStdout = true;
+                  f.signalAfter = 1250ms;
+                  f.signals = {SIGTERM, SIGHUP};
+                }));
+  EXPECT_TRUE(r.signal == SIGTERM || r.signal == SIGHUP)
+      << "status " << r.status << ", signal " << r.signal << "\n"
+      << head(r.err);
+}
+
 TEST(IgnoredSignals, StayIgnored) {
   const auto r =
       RunFaulty(kFixture, {"-test.run=PrintsThenHangs", "-test.timeout=1s"}, faults([](Faults& f) {

@@ -59,7 +59,6 @@ struct ClosedPipe {
   Run run;
   std::size_t readLines;
   bool sigpipeIgnored;
-  bool mayFinishFirst;  // its few bytes may all reach the pipe before the reader goes
 };
 
 class ReaderGoesAway : public testing::TestWithParam<ClosedPipe> {};
@@ -74,20 +73,17 @@ TEST_P(ReaderGoesAway, ProgramIsKilledBySigpipe) {
   EXPECT_FALSE(r.killed) << "did not end after its reader went away";
   EXPECT_EQ(countLines(r.out), c.readLines);
   EXPECT_EQ(r.err, "");
-  if (c.mayFinishFirst && r.signal == 0) {
-    EXPECT_EQ(r.status, 0);
-  } else {
-    EXPECT_EQ(r.signal, SIGPIPE) << "status " << r.status;
-  }
+  EXPECT_EQ(r.signal, SIGPIPE) << "status " << r.status;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ReaderGoesAway,
-    testing::Values(ClosedPipe{{kDay16, {}}, 1, false, false},
-                    ClosedPipe{{kDay16, {}}, 1, true, false},
-                    ClosedPipe{{kDay16, {"-test.v", "-test.run=Part2"}}, 3, false, false},
-                    ClosedPipe{{kDay22, {"-test.v"}}, 0, false, true},
-                    ClosedPipe{{kDay22, {"-test.v"}}, 0, true, true}));
+    testing::Values(ClosedPipe{{kDay16, {}}, 1, false}, ClosedPipe{{kDay16, {}}, 1, true},
+                    ClosedPipe{{kDay16, {"-test.v", "-test.run=Part2"}}, 3, false},
+                    ClosedPipe{{kDay22, {"-test.v"}}, 0, false},
+                    ClosedPipe{{kDay22, {"-test.v"}}, 0, true},
+                    // The list is written before the run's own streams exist.
+                    ClosedPipe{{kDay22, {"-test.list=."}}, 0, true}));
 
 // --- standard output cannot be written ---
 

@@ -116,6 +116,10 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
                        const Faults& faults) {
   const bool toFile = !faults.stdoutFile.empty();
   const Pipe out = toFile ? Pipe{} : makePipe(), err = makePipe();
+  // A reader of no lines is gone before the program starts, so that even its first
+  // write finds the pipe closed.
+  const bool goneAtStart = !toFile && faults.readLines == 0;
+  if (goneAtStart) ::close(out.read);
   if (faults.stdoutNonBlocking && !toFile) {
     ::fcntl(out.write, F_SETFL, ::fcntl(out.write, F_GETFL) | O_NONBLOCK);
   }
@@ -126,9 +130,10 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
 
   FaultyResult result;
   const auto deadline = started + faults.limit;
-  std::array<pollfd, 2> fds{pollfd{out.read, POLLIN, 0}, pollfd{err.read, POLLIN, 0}};
+  std::array<pollfd, 2> fds{pollfd{goneAtStart ? -1 : out.read, POLLIN, 0},
+                            pollfd{err.read, POLLIN, 0}};
   std::array<std::string*, 2> sinks{&result.out, &result.err};
-  int open = toFile ? 1 : 2;
+  int open = toFile || goneAtStart ? 1 : 2;
   std::size_t lines = 0, signalsSent = 0;
   bool exited = false;
   int status = 0;
@@ -137,7 +142,6 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
     fds[i].fd = -1;
     --open;
   };
-  if (!toFile && faults.readLines == 0) closeStream(0);
   if (faults.stderrClosed) closeStream(1);
   char buf[65536];
   while (open > 0) {

@@ -24,29 +24,30 @@ Result RunProgram(const std::string& path, const std::vector<std::string>& args)
 // What can go wrong around a program run by RunFaulty.
 struct Faults {
   std::string stdoutFile;  // when set, standard output is this file (such as /dev/full)
-  // Standard output is read up to this many lines, then its reading end is closed.
+  // Standard output is read up to this many lines, then its reading end is closed
+  // (for 0, before the program starts).
   std::size_t readLines = std::numeric_limits<std::size_t>::max();
-  bool stallStdout = false;             // standard output is not read until the program ended
+  bool stallStdout = false;  // standard output is not read until the program ended
   // When set, the reading end of standard output is closed this long after the start
   // (a stalled reader that then goes away).
   std::chrono::milliseconds closeStdoutAfter{0};
-  std::size_t readBytesPerSecond = 0;   // when set, standard output is read this slowly
-  bool stdoutNonBlocking = false;       // the program's standard output is non-blocking
-  bool stderrJoinsStdout = false;       // as 2>&1: both go to one pipe, read into `out`
-  bool stderrClosed = false;            // the reading end of standard error is closed at once
-  bool sigpipeIgnored = false;  // the program starts with SIGPIPE ignored, not defaulted
+  std::size_t readBytesPerSecond = 0;  // when set, standard output is read this slowly
+  bool stdoutNonBlocking = false;      // the program's standard output is non-blocking
+  bool stderrJoinsStdout = false;      // as 2>&1: both go to one pipe, read into `out`
+  bool stderrClosed = false;           // the reading end of standard error is closed at once
+  bool sigpipeIgnored = false;         // the program starts with SIGPIPE ignored, not defaulted
   // Once standard output or standard error holds `signalWhen`, or `signalAfter` after
   // the start, these signals are sent, one right after another.
   std::string signalWhen;
   std::chrono::milliseconds signalAfter{0};
   std::vector<int> signals;
-  std::string shellSetup;         // when set, run by /bin/sh after these commands (ulimit ...)
-  std::vector<std::string> env;   // NAME=value entries added to the environment
+  std::string shellSetup;        // when set, run by /bin/sh after these commands (ulimit ...)
+  std::vector<std::string> env;  // NAME=value entries added to the environment
   std::chrono::milliseconds limit{60'000};  // the program is killed after running this long
 };
 
 struct FaultyResult : Result {
-  bool killed = false;  // the limit ran out and the program was killed
+  bool killed = false;                   // the limit ran out and the program was killed
   std::chrono::milliseconds elapsed{0};  // from start until the program ended
 };
 

@@ -40,7 +40,8 @@ struct Pipe {
     const int flags = ::fcntl(read, F_GETFL);
     ::fcntl(read, F_SETFL, flags | O_NONBLOCK);
     char buf[65536];
-    for (ssize_t n; (n = ::read(read, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(read, buf, sizeof buf)) > 0;)
+      got.append(buf, static_cast<std::size_t>(n));
     ::fcntl(read, F_SETFL, flags);
     return got;
   }
@@ -112,6 +113,26 @@ TEST(Freeze, DropsLaterWritesAndTheFinalOwnerWritesWhatWasHeld) {
   owner.reset();
   late.join();
   out.Flush();
+  EXPECT_EQ(pipe.drain(), "before\nreport\n");
+}
+
+TEST(Freeze, AnOwnerCaughtByTheFreezeKeepsWhatIsHeldForTheFinalOwner) {
+  // As a harness line written while an end of the process freezes the stream.
+  Pipe pipe;
+  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  out.Write(texts("before\n"));
+  std::optional<Stream::Owner> owner = out.Own();
+  std::thread ending([&] {
+    std::optional<Stream::Owner> final =
+        out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 5s);
+    ASSERT_TRUE(final);
+    EXPECT_EQ(final->WriteNowUntil(texts("report\n"), std::chrono::steady_clock::now() + 1s), 0);
+  });
+  while (!out.Frozen()) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(owner->WriteNow(texts("line\n")), 0);
+  EXPECT_EQ(pipe.drain(), "");
+  owner.reset();
+  ending.join();
   EXPECT_EQ(pipe.drain(), "before\nreport\n");
 }
 
