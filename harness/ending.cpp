@@ -52,7 +52,8 @@ void Ending::WriteOut(std::span<const std::string_view> lines) {
 utils::Stream::Owner* Ending::errOwner(utils::Stream& err) {
   if (&err == out_) return outOwner_ ? &*outOwner_ : nullptr;
   if (!errOwner_) {
-    if (auto owner = err.FreezeAndOwnUntil(claimed_ + 2 * kGrace)) errOwner_.emplace(std::move(*owner));
+    if (auto owner = err.FreezeAndOwnUntil(claimed_ + 2 * kGrace))
+      errOwner_.emplace(std::move(*owner));
   }
   return errOwner_ ? &*errOwner_ : nullptr;
 }

@@ -48,8 +48,8 @@ Pieces& Pieces::WholeSeconds(std::int64_t seconds) {
   if (room.empty()) return *this;
   char* const last = room.data() + room.size();
   char* out = room.data();
-  std::uint64_t rest = seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds)
-                                   : static_cast<std::uint64_t>(seconds);
+  std::uint64_t rest =
+      seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
   if (seconds < 0) *out++ = '-';
   const std::uint64_t hours = rest / 3600, minutes = rest / 60 % 60;
   rest %= 60;

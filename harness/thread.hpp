@@ -24,8 +24,8 @@ std::string_view CurrentThreadPurpose();
 class Thread {
  public:
   // Starts `body` on a thread with `stackSize` bytes of stack. `purpose`, which must
-  // outlive the thread, names it; a thread that cannot be started is a stop: "cannot start a thread for TestPart1:
-  // Resource temporarily unavailable".
+  // outlive the thread, names it; a thread that cannot be started is a stop: "cannot start a thread
+  // for TestPart1: Resource temporarily unavailable".
   Thread(std::string_view purpose, std::size_t stackSize, std::function<void()> body);
   ~Thread() { Join(); }
   Thread(const Thread&) = delete;

@@ -116,24 +116,25 @@ TEST(Freeze, DropsLaterWritesAndTheFinalOwnerWritesWhatWasHeld) {
   EXPECT_EQ(pipe.drain(), "before\nreport\n");
 }
 
-TEST(Freeze, AnOwnerCaughtByTheFreezeKeepsWhatIsHeldForTheFinalOwner) {
-  // As a harness line written while an end of the process freezes the stream.
+TEST(Freeze, WhatWasPrintedBeforeItIsKeptForTheFinalOwner) {
   Pipe pipe;
   Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
-  out.Write(texts("before\n"));
-  std::optional<Stream::Owner> owner = out.Own();
-  std::thread ending([&] {
-    std::optional<Stream::Owner> final =
-        out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 5s);
-    ASSERT_TRUE(final);
-    EXPECT_EQ(final->WriteNowUntil(texts("report\n"), std::chrono::steady_clock::now() + 1s), 0);
-  });
-  while (!out.Frozen()) std::this_thread::sleep_for(1ms);
-  EXPECT_EQ(owner->WriteNow(texts("line\n")), 0);
+  {
+    Stream::Owner before = out.Own();
+    EXPECT_EQ(before.Write(texts("held\n")), 0);
+    // The end begins while the stream is owned: it freezes it, and cannot own it yet.
+    EXPECT_FALSE(out.FreezeAndOwnUntil(std::chrono::steady_clock::now()));
+    // An owner from before the freeze finishes what was printed before it.
+    EXPECT_EQ(before.Write(texts("too\n")), 0);
+  }
+  // Owners from after the freeze write nothing, and keep what is held.
+  out.Write(texts("after\n"));
+  out.Flush();
   EXPECT_EQ(pipe.drain(), "");
-  owner.reset();
-  ending.join();
-  EXPECT_EQ(pipe.drain(), "before\nreport\n");
+  std::optional<Stream::Owner> final = out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s);
+  ASSERT_TRUE(final);
+  EXPECT_EQ(final->WriteNowUntil(texts("report\n"), std::chrono::steady_clock::now() + 1s), 0);
+  EXPECT_EQ(pipe.drain(), "held\ntoo\nreport\n");
 }
 
 TEST(Freeze, GivesUpOnAStreamThatItsOwnerKeeps) {

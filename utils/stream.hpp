@@ -51,7 +51,8 @@ class Stream {
   // Writes out what the buffer holds and then `texts`.
   void WriteNow(std::span<const std::string_view> texts);
   // The same, with `whileOwned()` called first while the stream is owned, so that to
-  // anyone who owns the stream what it does and the write are one step.
+  // anyone who owns the stream what it does and the write are one step; neither
+  // happens when the stream was frozen before it could be owned.
   template <typename F>
   void WriteNow(std::span<const std::string_view> texts, F&& whileOwned);
   void Flush();
@@ -95,7 +96,7 @@ class Stream {
 class Stream::Owner {
  public:
   Owner(Owner&& other) noexcept
-      : stream_(std::exchange(other.stream_, nullptr)), final_(other.final_) {}
+      : stream_(std::exchange(other.stream_, nullptr)), live_(other.live_) {}
   Owner& operator=(Owner&&) = delete;
   ~Owner() {
     if (stream_ != nullptr) stream_->unlock();
@@ -108,14 +109,17 @@ class Stream::Owner {
 
  private:
   friend class Stream;
-  Owner(Stream& stream, bool final) : stream_(&stream), final_(final) {}
-  bool dropping() const { return stream_->broken_ || (stream_->Frozen() && !final_); }
+  // An owner that took the stream before it was frozen writes what it is given: that
+  // was printed before the freeze. One that took it after writes only if it is the
+  // end's own.
+  Owner(Stream& stream, bool final) : stream_(&stream), live_(final || !stream.Frozen()) {}
+  bool dropping() const { return stream_->broken_ || !live_; }
   int append(std::string_view text, std::optional<Deadline> deadline);
   int flush(std::optional<Deadline> deadline);
   int send(std::string_view bytes, std::optional<Deadline> deadline);
 
   Stream* stream_;
-  bool final_ = false;
+  bool live_ = true;
 };
 
 template <typename F>
@@ -123,7 +127,7 @@ void Stream::WriteNow(std::span<const std::string_view> texts, F&& whileOwned) {
   int error = 0;
   {
     Owner owner = Own();
-    whileOwned();
+    if (!owner.dropping()) whileOwned();
     error = owner.WriteNow(texts);
   }
   if (error != 0) fail(error);

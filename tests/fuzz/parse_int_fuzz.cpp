@@ -227,8 +227,7 @@ void requireRefusal(const std::optional<utils::Error>& err, std::string_view nam
                     text.ends_with(suffix),
                 "the error names the conversion and its reason", s);
   requireQuoting(
-      std::string_view(text).substr(prefix.size(), text.size() - prefix.size() - suffix.size()),
-      s);
+      std::string_view(text).substr(prefix.size(), text.size() - prefix.size() - suffix.size()), s);
 }
 
 void checkUnsigned(std::string_view s) {
