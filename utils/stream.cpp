@@ -22,7 +22,9 @@ namespace {
 // to empty it. A smaller pipe than asked for keeps its own size and a smaller buffer
 // (a large buffer into a small pipe is slower).
 constexpr int kPipeSize = 1 << 20;
-constexpr std::size_t kFileCapacity = 256 * 1024;
+// Into a file or a device a buffer that stays in the processor's L2 cache does best:
+// a larger one costs more in copies than it saves in writes.
+constexpr std::size_t kFileCapacity = 128 * 1024;
 
 std::size_t stdoutCapacity(int fd) {
   struct stat info {};
@@ -31,7 +33,7 @@ std::size_t stdoutCapacity(int fd) {
   if (size > 0 && size < kPipeSize && ::fcntl(fd, F_SETPIPE_SZ, kPipeSize) >= 0) {
     size = ::fcntl(fd, F_GETPIPE_SZ);
   }
-  return size > 0 ? static_cast<std::size_t>(size) / 4 : 16 * 1024;
+  return size > 0 ? static_cast<std::size_t>(size) / 8 : 16 * 1024;
 }
 
 int millisecondsUntil(Deadline deadline) {
@@ -103,14 +105,14 @@ Stream::Stream(int fd, Mode mode, std::size_t capacity, FailureHandler onFailure
     : sink_{fd, isRegularFile(fd)},
       mode_(mode),
       capacity_(capacity),
-      buffer_(capacity > 0 ? std::make_unique<char[]>(capacity) : nullptr),
+      buffer_(capacity > 0 ? std::make_unique_for_overwrite<char[]>(capacity) : nullptr),
       onFailure_(onFailure) {}
 
 Stream::Stream(std::string& sink, Mode mode, std::size_t capacity)
     : sink_{&sink, true},
       mode_(mode),
       capacity_(capacity),
-      buffer_(capacity > 0 ? std::make_unique<char[]>(capacity) : nullptr),
+      buffer_(capacity > 0 ? std::make_unique_for_overwrite<char[]>(capacity) : nullptr),
       onFailure_(nullptr) {}
 
 Stream Stream::ForStdout(FailureHandler onFailure) {
