@@ -1,7 +1,6 @@
 #include "harness/trace.hpp"
 
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <signal.h>
 #include <ucontext.h>
 
@@ -16,6 +15,7 @@
 
 #include "harness/symbolize.hpp"
 #include "harness/trace_names.hpp"
+#include "utils/call_stack.hpp"
 
 namespace harness {
 namespace {
@@ -50,7 +50,7 @@ void onCaptureSignal(int, siginfo_t*, void* context) {
                                                std::memory_order_relaxed)) {
     return;
   }
-  const int depth = ::backtrace(gCapture.frames.data(), kMaxFrames);
+  const int depth = static_cast<int>(utils::CallStack(gCapture.frames));
   // The thread's own calls begin where the signal interrupted it; before that come
   // this handler, the kernel's return to it, and whatever a sanitizer puts between.
   const auto* interrupted =
@@ -152,10 +152,10 @@ std::string FormatThrownTrace(const Frames& frames, std::size_t outerFrames) {
 }
 
 // Both leave out the frames before their caller's: their own, and those of whatever
-// stands between them and backtrace (a sanitizer's interceptor, say).
+// stands between them and the walk of the stack.
 Frames CaptureHere() {
   std::array<void*, kMaxFrames> frames{};
-  const int depth = ::backtrace(frames.data(), kMaxFrames);
+  const int depth = static_cast<int>(utils::CallStack(frames));
   const std::span<void* const> all(frames.data(), static_cast<std::size_t>(std::max(depth, 0)));
   const std::size_t caller =
       indexOf(all, __builtin_return_address(0), std::min<std::size_t>(all.size(), 1));
@@ -164,14 +164,14 @@ Frames CaptureHere() {
 
 std::size_t CallDepth() {
   std::array<void*, kMaxFrames> frames{};
-  const int depth = ::backtrace(frames.data(), kMaxFrames);
+  const int depth = static_cast<int>(utils::CallStack(frames));
   const std::span<void* const> all(frames.data(), static_cast<std::size_t>(std::max(depth, 0)));
   return all.size() -
          indexOf(all, __builtin_return_address(0), std::min<std::size_t>(all.size(), 1));
 }
 
 void PrepareThreadCapture() {
-  // The first backtrace() loads the unwinder; do it here, not in a signal handler.
+  // The first walk of a stack sets up the unwinder's caches: here, not in a handler.
   (void)CaptureHere();
   struct sigaction action {};
   action.sa_sigaction = onCaptureSignal;

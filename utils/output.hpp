@@ -19,10 +19,10 @@
 namespace utils {
 
 // Writes `text` to standard output as it is.
-void Print(std::string_view text);
+inline void Print(std::string_view text) { Stdout().Write({&text, 1}); }
 
 // Writes the texts one after another, as one call.
-void PrintAll(std::initializer_list<std::string_view> texts);
+inline void PrintAll(std::initializer_list<std::string_view> texts) { Stdout().Write(texts); }
 
 // One line: the values in order, separated by single spaces, integers in decimal
 // and texts unchanged, then a newline. Line(3, ":", 7).text() is "3 : 7\n". Short

@@ -1,17 +1,15 @@
 #include "utils/stop.hpp"
 
-#include <execinfo.h>
-
 #include <algorithm>
 #include <string>
+
+#include "utils/call_stack.hpp"
 
 namespace utils {
 
 Stop::Stop(StopValue value) : value_(std::move(value)) {
-  const int depth = ::backtrace(frames_.data(), static_cast<int>(frames_.size()));
-  depth_ = depth > 0 ? static_cast<std::size_t>(depth) : 0;
-  // The frames before the caller's are this constructor's own, and those of whatever
-  // stands between it and backtrace (a sanitizer's interceptor, say).
+  depth_ = CallStack(frames_);
+  // The frames before the caller's are this constructor's own and the walk's.
   const void* caller = __builtin_return_address(0);
   const auto own = std::find(frames_.begin(), frames_.begin() + depth_, caller);
   first_ = own != frames_.begin() + depth_ ? static_cast<std::size_t>(own - frames_.begin())

@@ -96,9 +96,6 @@ void onStdoutFailure(int error) {
   Panic(Error{std::string("write error on standard output: ") + std::strerror(error)});
 }
 
-std::atomic<Stream*> gOut{nullptr};
-std::atomic<Stream*> gErr{nullptr};
-
 }  // namespace
 
 Stream::Stream(int fd, Mode mode, std::size_t capacity, FailureHandler onFailure)
@@ -141,7 +138,7 @@ std::optional<Stream::Owner> Stream::FreezeAndOwnUntil(Deadline deadline) {
   return Owner(*this, true);
 }
 
-void Stream::Write(std::span<const std::string_view> texts) {
+void Stream::writeOwned(std::span<const std::string_view> texts) {
   if (const int error = Own().Write(texts); error != 0) fail(error);
 }
 
@@ -238,22 +235,13 @@ Stream& ProcessStderr() {
   return stream;
 }
 
-Stream& Stdout() {
-  Stream* out = gOut.load(std::memory_order_acquire);
-  return out != nullptr ? *out : ProcessStdout();
-}
-
-Stream& Stderr() {
-  Stream* err = gErr.load(std::memory_order_acquire);
-  return err != nullptr ? *err : ProcessStderr();
-}
-
 ScopedStreams::ScopedStreams(Stream& out, Stream& err)
-    : previousOut_(gOut.exchange(&out)), previousErr_(gErr.exchange(&err)) {}
+    : previousOut_(detail::scopedOut.exchange(&out)),
+      previousErr_(detail::scopedErr.exchange(&err)) {}
 
 ScopedStreams::~ScopedStreams() {
-  gOut.store(previousOut_);
-  gErr.store(previousErr_);
+  detail::scopedOut.store(previousOut_);
+  detail::scopedErr.store(previousErr_);
 }
 
 }  // namespace utils

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,6 +77,9 @@ class Stream {
 
   bool tryLock() noexcept { return !locked_.test_and_set(std::memory_order_acquire); }
   void unlock() noexcept { locked_.clear(std::memory_order_release); }
+  // Write's common case, taken in place: whether `texts` went into the buffer.
+  bool appendInPlace(std::span<const std::string_view> texts) noexcept;
+  void writeOwned(std::span<const std::string_view> texts);
   void fail(int error) const;
 
   Sink sink_;
@@ -122,6 +126,29 @@ class Stream::Owner {
   bool live_ = true;
 };
 
+// A trace writes a short text or two many times a step, so the case of a free,
+// buffered stream with room for them is taken here, without a call.
+inline bool Stream::appendInPlace(std::span<const std::string_view> texts) noexcept {
+  if (mode_ != Mode::buffered || !tryLock()) return false;
+  std::size_t total = 0;
+  for (const std::string_view text : texts) total += text.size();
+  // As the owner's writes would: each text under the buffer's size, and no flush.
+  const bool fits = !broken_ && !Frozen() && total < capacity_ - size_;
+  if (fits) {
+    for (const std::string_view text : texts) {
+      if (text.empty()) continue;  // which may point nowhere at all
+      std::memcpy(buffer_.get() + size_, text.data(), text.size());
+      size_ += text.size();
+    }
+  }
+  unlock();
+  return fits;
+}
+
+inline void Stream::Write(std::span<const std::string_view> texts) {
+  if (!appendInPlace(texts)) writeOwned(texts);
+}
+
 template <typename F>
 void Stream::WriteNow(std::span<const std::string_view> texts, F&& whileOwned) {
   int error = 0;
@@ -140,10 +167,22 @@ Stream& ProcessStdout();
 // Standard error: written through, and a failed write is ignored.
 Stream& ProcessStderr();
 
+namespace detail {
+// The streams that a ScopedStreams names, or none.
+inline std::atomic<Stream*> scopedOut{nullptr};
+inline std::atomic<Stream*> scopedErr{nullptr};
+}  // namespace detail
+
 // The streams that Print and PrintErr use: the process's own, or those that a
 // ScopedStreams names while it lives.
-Stream& Stdout();
-Stream& Stderr();
+inline Stream& Stdout() {
+  Stream* out = detail::scopedOut.load(std::memory_order_acquire);
+  return out != nullptr ? *out : ProcessStdout();
+}
+inline Stream& Stderr() {
+  Stream* err = detail::scopedErr.load(std::memory_order_acquire);
+  return err != nullptr ? *err : ProcessStderr();
+}
 
 // Sends Print and PrintErr to `out` and `err` (which may be the same stream) while it
 // lives. Made and ended while no other thread prints.
