@@ -58,15 +58,16 @@ class Stream {
   void WriteNow(std::span<const std::string_view> texts, F&& whileOwned);
   void Flush();
 
-  // From now on the stream drops what it is given, except from the owner that
-  // FreezeAndOwnUntil returns: for an end of the process that has begun. Then, once
-  // the stream is free (but not after `deadline`), owns it to write what it holds.
+  // For an end of the process that has begun: from now on the stream drops what it
+  // is given by any owner but the one returned here (an owner that took it before
+  // finishes what it was given). Once the stream is free, but not after `deadline`,
+  // owns it to write what it holds.
   std::optional<Owner> FreezeAndOwnUntil(Deadline deadline);
   bool Frozen() const { return frozen_.load(std::memory_order_acquire); }
 
   // The descriptor, or -1 for a text sink.
   int Descriptor() const;
-  // The bytes that have reached the destination so far.
+  // The bytes that have reached the destination so far; read while nobody writes.
   std::uint64_t Written() const { return written_; }
 
  private:
