@@ -1,5 +1,7 @@
 #include "harness/alarm.hpp"
 
+#include <string>
+
 #include "harness/ending.hpp"
 #include "harness/report.hpp"
 #include "harness/trace.hpp"
@@ -21,8 +23,7 @@ std::string threadTrace(std::string_view heading, std::string_view check, pthrea
 
 }  // namespace
 
-Alarm::Alarm(Duration limit, const Session& session)
-    : limit_(limit), limitText_(FormatDuration(limit)), session_(session) {
+Alarm::Alarm(Duration limit, const Session& session) : limit_(limit), session_(session) {
   if (limit_ <= Duration::zero()) return;
   const auto now = std::chrono::steady_clock::now();
   // A limit past the clock's range (some 292 years) cannot be reached: wait for the
@@ -62,7 +63,7 @@ void Alarm::fire() noexcept {
   ending->WriteOut({});
 
   Pieces head;
-  TimeoutHead(head, limitText_, session_.program.features.timeoutListsRunning, facts);
+  TimeoutHead(head, limit_, session_.program.features.timeoutListsRunning, facts);
   ending->WriteErr(session_.err, head.View());
   if (running != nullptr) {
     if (const pthread_t thread = running->thread.load(); thread != pthread_t{}) {

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <string>
 
 #include "harness/duration.hpp"
 #include "harness/session.hpp"
@@ -27,7 +26,6 @@ class Alarm {
   [[noreturn]] void fire() noexcept;
 
   Duration limit_;
-  const std::string limitText_;  // made now: the report must not allocate
   const Session& session_;
   std::mutex mutex_;
   std::condition_variable stopped_;

@@ -1,6 +1,7 @@
 #include "harness/duration.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 
 #include "utils/atoi.hpp"
@@ -116,47 +117,54 @@ DurationResult ParseDuration(std::string_view text) {
 
 namespace {
 
-// Appends `value / 10^digits` with its fraction, trailing zeros dropped.
-void appendScaled(std::string& out, std::uint64_t value, int digits) {
+// Writes `value / 10^digits` with its fraction, trailing zeros dropped, at `out`;
+// gives the end of what it wrote.
+char* writeScaled(char* out, std::uint64_t value, int digits) {
   std::uint64_t divisor = 1;
   for (int i = 0; i < digits; ++i) divisor *= 10;
-  out += std::to_string(value / divisor);
+  out = std::to_chars(out, out + 20, value / divisor).ptr;
   std::uint64_t rest = value % divisor;
-  if (rest == 0) return;
-  std::string fraction(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, rest /= 10) {
-    fraction[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
-  }
-  while (fraction.back() == '0') fraction.pop_back();
-  out += '.';
-  out += fraction;
+  if (rest == 0) return out;
+  while (rest % 10 == 0) rest /= 10, --digits;
+  *out++ = '.';
+  for (int i = digits - 1; i >= 0; --i, rest /= 10) out[i] = static_cast<char>('0' + rest % 10);
+  return out + digits;
+}
+
+char* writeText(char* out, std::string_view text) {
+  for (const char c : text) *out++ = c;
+  return out;
 }
 
 }  // namespace
 
-std::string FormatDuration(Duration d) {
+std::size_t WriteDuration(Duration d, std::span<char, kMaxDurationText> text) {
+  char* const start = text.data();
+  char* out = start;
   const std::int64_t count = d.count();
-  if (count == 0) return "0s";
-  std::string out = count < 0 ? "-" : "";
+  if (count == 0) return static_cast<std::size_t>(writeText(out, "0s") - start);
+  if (count < 0) *out++ = '-';
   const std::uint64_t ns =
       count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
   if (ns < 1'000) {
-    out += std::to_string(ns) + "ns";
+    out = writeText(std::to_chars(out, out + 20, ns).ptr, "ns");
   } else if (ns < 1'000'000) {
-    appendScaled(out, ns, 3);
-    out += "\xC2\xB5s";
+    out = writeText(writeScaled(out, ns, 3), "\xC2\xB5s");
   } else if (ns < 1'000'000'000) {
-    appendScaled(out, ns, 6);
-    out += "ms";
+    out = writeText(writeScaled(out, ns, 6), "ms");
   } else {
     const std::uint64_t hours = ns / 3'600'000'000'000;
     const std::uint64_t minutes = ns / 60'000'000'000 % 60;
-    if (hours > 0) out += std::to_string(hours) + "h";
-    if (hours > 0 || minutes > 0) out += std::to_string(minutes) + "m";
-    appendScaled(out, ns % 60'000'000'000, 9);
-    out += "s";
+    if (hours > 0) out = writeText(std::to_chars(out, out + 20, hours).ptr, "h");
+    if (hours > 0 || minutes > 0) out = writeText(std::to_chars(out, out + 20, minutes).ptr, "m");
+    out = writeText(writeScaled(out, ns % 60'000'000'000, 9), "s");
   }
-  return out;
+  return static_cast<std::size_t>(out - start);
+}
+
+std::string FormatDuration(Duration d) {
+  std::array<char, kMaxDurationText> text{};
+  return std::string(text.data(), WriteDuration(d, text));
 }
 
 }  // namespace harness

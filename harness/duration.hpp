@@ -2,7 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,11 @@ DurationResult ParseDuration(std::string_view text);
 // Writes `d` the way ParseDuration reads it, largest units first: 90s is "1m30s",
 // 1.5s is "1.5s", 300ms is "300ms", 0 is "0s".
 std::string FormatDuration(Duration d);
+
+// Room for the longest text FormatDuration writes, "-2562047h47m16.854775808s".
+inline constexpr std::size_t kMaxDurationText = 32;
+
+// FormatDuration's text written into `out`, allocating nothing; gives its length.
+std::size_t WriteDuration(Duration d, std::span<char, kMaxDurationText> out);
 
 }  // namespace harness

@@ -43,29 +43,12 @@ Pieces& Pieces::Seconds(std::int64_t nanoseconds) {
   return *this << text;
 }
 
-Pieces& Pieces::WholeSeconds(std::int64_t seconds) {
-  const std::span<char> room = reserve(40);
+Pieces& Pieces::Duration(harness::Duration d) {
+  const std::span<char> room = reserve(kMaxDurationText);
   if (room.empty()) return *this;
-  char* const last = room.data() + room.size();
-  char* out = room.data();
-  std::uint64_t rest =
-      seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
-  if (seconds < 0) *out++ = '-';
-  const std::uint64_t hours = rest / 3600, minutes = rest / 60 % 60;
-  rest %= 60;
-  if (hours > 0) {
-    out = std::to_chars(out, last, hours).ptr;
-    *out++ = 'h';
-  }
-  if (hours > 0 || minutes > 0) {
-    out = std::to_chars(out, last, minutes).ptr;
-    *out++ = 'm';
-  }
-  out = std::to_chars(out, last, rest).ptr;
-  *out++ = 's';
-  const std::string_view text(room.data(), static_cast<std::size_t>(out - room.data()));
-  used_ += text.size();
-  return *this << text;
+  const std::size_t size = WriteDuration(d, room.first<kMaxDurationText>());
+  used_ += size;
+  return *this << std::string_view(room.data(), size);
 }
 
 std::string Pieces::Text() const {

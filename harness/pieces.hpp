@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "harness/duration.hpp"
+
 namespace harness {
 
 class Pieces {
@@ -26,8 +28,8 @@ class Pieces {
   Pieces& operator<<(std::int64_t n);
   // Adds `nanoseconds` as seconds with two decimals and "s", rounded: "0.00s", "1.25s".
   Pieces& Seconds(std::int64_t nanoseconds);
-  // Adds a whole number of seconds as durations are written: "0s", "59s", "1m0s", "2h3m4s".
-  Pieces& WholeSeconds(std::int64_t seconds);
+  // Adds `d` as FormatDuration writes it: "0s", "59s", "1m0s", "2h3m4s".
+  Pieces& Duration(harness::Duration d);
 
   std::span<const std::string_view> View() const { return {pieces_.data(), count_}; }
   std::string Text() const;

@@ -43,15 +43,16 @@ void StopHead(Pieces& out, std::string_view text, bool inCheck) {
   out << "\n\n";
 }
 
-void TimeoutHead(Pieces& out, std::string_view limit, bool listsRunning,
+void TimeoutHead(Pieces& out, Duration limit, bool listsRunning,
                  const std::optional<RunningFacts>& running) {
-  out << "panic: test timed out after " << limit;
+  out << "panic: test timed out after ";
+  out.Duration(limit);
   if (listsRunning) {
     out << "\nrunning tests:";
     if (running) {
       const auto seconds = std::chrono::round<std::chrono::seconds>(running->elapsed);
       out << "\n\t" << running->name << " (";
-      out.WholeSeconds(seconds.count()) << ")";
+      out.Duration(seconds) << ")";
     }
   }
   out << "\n\n";

@@ -57,7 +57,7 @@ struct RunningFacts {
 // The head of the timeout's report: "panic: test timed out after 1m0s", with
 // `listsRunning` "\nrunning tests:" and "\n\tname (3s)" for the running check (to the
 // nearest second), then an empty line.
-void TimeoutHead(Pieces& out, std::string_view limit, bool listsRunning,
+void TimeoutHead(Pieces& out, Duration limit, bool listsRunning,
                  const std::optional<RunningFacts>& running);
 
 // The line above one thread's trace: "check TestPart1:\n", "runner:\n".
