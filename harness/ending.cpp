@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
+
+#include "utils/end_by_signal.hpp"
 
 namespace harness {
 namespace {
@@ -73,14 +74,6 @@ void Ending::writeErrNote(utils::Stream& err, std::string_view reason) noexcept 
 
 void Ending::Exit(ExitStatus status) { ::_exit(static_cast<int>(status)); }
 
-void Ending::Raise(int signal) {
-  std::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  ::pthread_kill(::pthread_self(), signal);
-  ::_exit(128 + signal);  // for a signal whose default action is not to end
-}
+void Ending::Raise(int signal) { utils::EndBySignal(signal); }
 
 }  // namespace harness

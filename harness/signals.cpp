@@ -4,11 +4,9 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
-#include <string>
 
 #include "harness/ending.hpp"
-#include "utils/stop.hpp"
+#include "utils/stream.hpp"
 
 namespace harness {
 namespace {
@@ -75,8 +73,7 @@ void OnStdoutFailure(int error) {
     if (!ending) Ending::Await();
     ending->Raise(SIGPIPE);
   }
-  utils::Panic(
-      utils::Error{std::string("write error on standard output: ") + std::strerror(error)});
+  utils::PanicWriteError(error);
 }
 
 }  // namespace harness

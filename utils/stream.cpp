@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "utils/end_by_signal.hpp"
 #include "utils/stop.hpp"
 
 namespace utils {
@@ -83,17 +84,9 @@ bool isRegularFile(int fd) {
 }
 
 void onStdoutFailure(int error) {
-  if (error == EPIPE) {
-    // The reader went away, and SIGPIPE was ignored: end as a broken pipe ends a program.
-    std::signal(SIGPIPE, SIG_DFL);
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
-    std::raise(SIGPIPE);
-    ::_exit(128 + SIGPIPE);
-  }
-  Panic(Error{std::string("write error on standard output: ") + std::strerror(error)});
+  // The reader went away, and SIGPIPE was ignored: end as a broken pipe ends a program.
+  if (error == EPIPE) EndBySignal(SIGPIPE);
+  PanicWriteError(error);
 }
 
 }  // namespace
@@ -223,6 +216,10 @@ int Stream::Owner::send(std::string_view bytes, std::optional<Deadline> deadline
     s.written_ += bytes.size();
   }
   return error;
+}
+
+void PanicWriteError(int error) {
+  Panic(Error{std::string("write error on standard output: ") + std::strerror(error)});
 }
 
 Stream& ProcessStdout() {

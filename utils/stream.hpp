@@ -165,6 +165,9 @@ void Stream::WriteNow(std::span<const std::string_view> texts, F&& whileOwned) {
 // terminal, otherwise buffered. A reader that went away ends the process by SIGPIPE,
 // as a broken pipe ends a program; any other failed write is a stop.
 Stream& ProcessStdout();
+// The stop for a write to standard output that failed with `error`.
+[[noreturn]] void PanicWriteError(int error);
+
 // Standard error: written through, and a failed write is ignored.
 Stream& ProcessStderr();
 
