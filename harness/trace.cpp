@@ -155,19 +155,15 @@ std::string FormatThrownTrace(const Frames& frames, std::size_t outerFrames) {
 // stands between them and the walk of the stack.
 Frames CaptureHere() {
   std::array<void*, kMaxFrames> frames{};
-  const int depth = static_cast<int>(utils::CallStack(frames));
-  const std::span<void* const> all(frames.data(), static_cast<std::size_t>(std::max(depth, 0)));
-  const std::size_t caller =
-      indexOf(all, __builtin_return_address(0), std::min<std::size_t>(all.size(), 1));
-  return Frames(all.subspan(caller), false, depth == kMaxFrames);
+  const std::span<void* const> all = std::span(frames).first(utils::CallStack(frames));
+  return Frames(all.subspan(utils::CallerIndex(all, __builtin_return_address(0))), false,
+                all.size() == Frames::kMax);
 }
 
 std::size_t CallDepth() {
   std::array<void*, kMaxFrames> frames{};
-  const int depth = static_cast<int>(utils::CallStack(frames));
-  const std::span<void* const> all(frames.data(), static_cast<std::size_t>(std::max(depth, 0)));
-  return all.size() -
-         indexOf(all, __builtin_return_address(0), std::min<std::size_t>(all.size(), 1));
+  const std::span<void* const> all = std::span(frames).first(utils::CallStack(frames));
+  return all.size() - utils::CallerIndex(all, __builtin_return_address(0));
 }
 
 void PrepareThreadCapture() {
@@ -205,7 +201,7 @@ Frames CaptureThread(pthread_t thread, std::chrono::milliseconds wait) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  // The first two frames are the signal handler and the kernel's return trampoline.
+  // The thread's own calls begin where the handler found the interrupted instruction.
   const auto taken =
       std::span<void* const>(gCapture.frames.data(), static_cast<std::size_t>(depth));
   return Frames(taken.subspan(gCapture.first.load(std::memory_order_relaxed)), true,

@@ -2,6 +2,8 @@
 
 #include <unwind.h>
 
+#include <algorithm>
+
 namespace utils {
 namespace {
 
@@ -27,6 +29,12 @@ std::size_t CallStack(std::span<void*> frames) {
   Walk walk{frames};
   _Unwind_Backtrace(addFrame, &walk);
   return walk.count;
+}
+
+std::size_t CallerIndex(std::span<void* const> frames, const void* returnAddress) {
+  const auto at = std::find(frames.begin(), frames.end(), returnAddress);
+  return at != frames.end() ? static_cast<std::size_t>(at - frames.begin())
+                            : std::min<std::size_t>(frames.size(), 1);
 }
 
 }  // namespace utils

@@ -12,4 +12,9 @@ namespace utils {
 // so that a signal handler may call it.
 std::size_t CallStack(std::span<void*> frames);
 
+// Where in `frames`, which CallStack filled, the caller of the function that took
+// them begins, given that function's own return address: the frames before it are
+// that function's and the walk's. 1 where the address is not among them.
+std::size_t CallerIndex(std::span<void* const> frames, const void* returnAddress);
+
 }  // namespace utils

@@ -1,6 +1,5 @@
 #include "utils/stop.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "utils/call_stack.hpp"
@@ -9,11 +8,7 @@ namespace utils {
 
 Stop::Stop(StopValue value) : value_(std::move(value)) {
   depth_ = CallStack(frames_);
-  // The frames before the caller's are this constructor's own and the walk's.
-  const void* caller = __builtin_return_address(0);
-  const auto own = std::find(frames_.begin(), frames_.begin() + depth_, caller);
-  first_ = own != frames_.begin() + depth_ ? static_cast<std::size_t>(own - frames_.begin())
-                                           : std::min<std::size_t>(depth_, 1);
+  first_ = CallerIndex(std::span(frames_).first(depth_), __builtin_return_address(0));
 }
 
 std::span<void* const> Stop::frames() const {
