@@ -137,6 +137,22 @@ TEST(Freeze, WhatWasPrintedBeforeItIsKeptForTheFinalOwner) {
   EXPECT_EQ(pipe.drain(), "held\ntoo\nreport\n");
 }
 
+TEST(Freeze, WhatIsDoneWithALineGoesWithTheLine) {
+  // As the runner publishing the running check with its start line.
+  Pipe pipe;
+  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  bool published = false;
+  out.WriteNow(texts("=== RUN   A\n"), [&] { published = true; });
+  EXPECT_TRUE(published);
+  EXPECT_EQ(pipe.drain(), "=== RUN   A\n");
+  // The end takes the free stream, and lets go of it at once.
+  ASSERT_TRUE(out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s));
+  published = false;
+  out.WriteNow(texts("=== RUN   B\n"), [&] { published = true; });
+  EXPECT_FALSE(published) << "published with a line that was dropped";
+  EXPECT_EQ(pipe.drain(), "");
+}
+
 TEST(Freeze, GivesUpOnAStreamThatItsOwnerKeeps) {
   Pipe pipe;
   Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
