@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/diff.hpp"
+#include "harness/check/diff.hpp"
 
 namespace {
 

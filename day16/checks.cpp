@@ -4,7 +4,7 @@
 
 #include "day16/day16.hpp"
 #include "day16/sample.hpp"
-#include "harness/equal.hpp"
+#include "harness/check/equal.hpp"
 
 namespace day16 {
 

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "day22/day22.hpp"
-#include "harness/equal.hpp"
+#include "harness/check/equal.hpp"
 
 namespace day22 {
 

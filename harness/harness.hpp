@@ -1,48 +1,14 @@
-// The check runner: runs a program's table of checks, each on a thread of its own,
-// and reports them through flags, result lines, a verdict and an exit status.
+// The check harness: all that a check program's main and its checks include.
 //
 //   constexpr harness::Check tests[] = {{"TestPart1", day22::TestPart1}, ...};
 //   int main(int argc, char** argv) { return harness::Main(program, tests, argc, argv); }
+//
+// Its three libraries, one folder each: parse/ reads the command line (flags,
+// durations, patterns), check/ is what a check uses (the handle T and Equal), run/
+// runs a check table and ends the process.
 #pragma once
 
-#include <span>
-#include <string_view>
-
-#include "harness/check.hpp"
-#include "harness/equal.hpp"
-#include "harness/program.hpp"
-
-namespace harness {
-
-// A started harness, ready to read its flags and run.
-class M {
- public:
-  M(const Program& program, std::span<const Check> tests) : program_(program), tests_(tests) {}
-
-  // Reads the flags from `argv`, runs the selected checks and returns the exit
-  // status: 0 all passed, 1 a check failed or a pattern was invalid, 2 a flag
-  // error. A stop inside a check and the timeout end the process with status 2.
-  // Called by main itself.
-  int Run(int argc, const char* const* argv);
-
- private:
-  friend int Main(const Program&, std::span<const Check>, int, const char* const*);
-  // `outerFrames`: the calls outside main, which traces leave out.
-  int run(int argc, const char* const* argv, std::size_t outerFrames);
-
-  const Program& program_;
-  std::span<const Check> tests_;
-};
-
-// Starts the harness with the program's tables. This harness runs checks only:
-// the other three tables must be empty.
-M MainStart(const Program& program, std::span<const Check> tests,
-            std::span<const Benchmark> benchmarks, std::span<const FuzzTarget> fuzzTargets,
-            std::span<const Example> examples);
-
-// All that a check program's main does: starts the harness with the program's check
-// table (and no benchmarks, fuzz targets or examples), runs it on the command line
-// and returns the exit status. Called by main itself.
-int Main(const Program& program, std::span<const Check> tests, int argc, const char* const* argv);
-
-}  // namespace harness
+#include "harness/check/check.hpp"
+#include "harness/check/equal.hpp"
+#include "harness/parse/program.hpp"
+#include "harness/run/run.hpp"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness/duration.hpp"
+#include "harness/parse/duration.hpp"
 #include "utils/quote.hpp"
 
 namespace {

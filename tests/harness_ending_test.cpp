@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "harness/ending.hpp"
+#include "harness/run/ending.hpp"
 
 namespace {
 

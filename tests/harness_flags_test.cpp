@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/flags.hpp"
+#include "harness/parse/flags.hpp"
 
 namespace harness {
 

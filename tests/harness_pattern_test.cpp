@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness/pattern.hpp"
+#include "harness/parse/pattern.hpp"
 
 namespace {
 

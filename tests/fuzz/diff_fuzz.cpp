@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../diff_check.hpp"
-#include "harness/diff.hpp"
+#include "harness/check/diff.hpp"
 #include "require.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/duration.hpp"
+#include "harness/parse/duration.hpp"
 #include "require.hpp"
 #include "utils/quote.hpp"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/flags.hpp"
+#include "harness/parse/flags.hpp"
 #include "require.hpp"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "harness/signals.hpp"
+#include "harness/run/signals.hpp"
 
 #include <pthread.h>
 
 #include <array>
 #include <cerrno>
 
-#include "harness/ending.hpp"
+#include "harness/run/ending.hpp"
 #include "utils/stream.hpp"
 
 namespace harness {

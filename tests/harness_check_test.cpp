@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "diff_check.hpp"
-#include "harness/check.hpp"
-#include "harness/diff.hpp"
-#include "harness/equal.hpp"
-#include "harness/fail_now.hpp"
+#include "harness/check/check.hpp"
+#include "harness/check/diff.hpp"
+#include "harness/check/equal.hpp"
+#include "harness/check/fail_now.hpp"
 
 namespace {
 
-constexpr std::string_view kBaseName = "harness_report_test.cpp";
+constexpr std::string_view kBaseName = "harness_check_test.cpp";
 
 struct Decorated {
   std::string_view text;
@@ -273,7 +273,7 @@ TEST(Equal, MismatchOfIntegersGivesTheSixReportLines) {
   EXPECT_TRUE(got.endedAtOnce);
   EXPECT_FALSE(after);
   const std::string line = std::to_string(where.line() + 1);
-  EXPECT_EQ(got.held, "    harness_report_test.cpp:" + line + ": \n" + "        \tError Trace:\t" +
+  EXPECT_EQ(got.held, "    harness_check_test.cpp:" + line + ": \n" + "        \tError Trace:\t" +
                           where.file_name() + ":" + line + "\n" +
                           "        \tError:      \tNot equal: \n"
                           "        \t            \texpected: 46\n"

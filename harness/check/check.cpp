@@ -1,6 +1,6 @@
-#include "harness/check.hpp"
+#include "harness/check/check.hpp"
 
-#include "harness/fail_now.hpp"
+#include "harness/check/fail_now.hpp"
 #include "utils/output.hpp"
 
 namespace harness {

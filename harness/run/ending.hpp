@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/report.hpp"
+#include "harness/run/report.hpp"
 #include "utils/stream.hpp"
 
 namespace harness {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/duration.hpp"
+#include "harness/parse/duration.hpp"
 
 namespace harness {
 

@@ -1,4 +1,4 @@
-#include "harness/symbolize.hpp"
+#include "harness/run/symbolize.hpp"
 
 #include <backtrace.h>
 #include <cxxabi.h>

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <optional>
 
-#include "harness/duration.hpp"
-#include "harness/session.hpp"
-#include "harness/thread.hpp"
+#include "harness/parse/duration.hpp"
+#include "harness/run/session.hpp"
+#include "harness/run/thread.hpp"
 
 namespace harness {
 

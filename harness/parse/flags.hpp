@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "harness/duration.hpp"
-#include "harness/program.hpp"
+#include "harness/parse/duration.hpp"
+#include "harness/parse/program.hpp"
 #include "utils/result.hpp"
 
 namespace harness {

@@ -1,4 +1,4 @@
-#include "harness/ending.hpp"
+#include "harness/run/ending.hpp"
 
 #include <pthread.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "harness/equal.hpp"
+#include "harness/check/equal.hpp"
 
 #include <array>
 #include <vector>
 
-#include "harness/diff.hpp"
+#include "harness/check/diff.hpp"
 #include "utils/quote.hpp"
 
 namespace harness::detail {

@@ -1,4 +1,4 @@
-#include "harness/stop_handler.hpp"
+#include "harness/run/stop_handler.hpp"
 
 #include <pthread.h>
 
@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "harness/ending.hpp"
-#include "harness/report.hpp"
-#include "harness/session.hpp"
-#include "harness/thread.hpp"
-#include "harness/trace.hpp"
+#include "harness/run/ending.hpp"
+#include "harness/run/report.hpp"
+#include "harness/run/session.hpp"
+#include "harness/run/thread.hpp"
+#include "harness/run/trace.hpp"
 #include "utils/output.hpp"
 #include "utils/stop.hpp"
 

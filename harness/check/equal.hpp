@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "harness/check.hpp"
+#include "harness/check/check.hpp"
 #include "utils/integer.hpp"
 
 namespace harness {

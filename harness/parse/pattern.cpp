@@ -1,4 +1,4 @@
-#include "harness/pattern.hpp"
+#include "harness/parse/pattern.hpp"
 
 #include <re2/re2.h>
 

@@ -1,4 +1,4 @@
-#include "harness/trace.hpp"
+#include "harness/run/trace.hpp"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "harness/symbolize.hpp"
-#include "harness/trace_names.hpp"
+#include "harness/run/symbolize.hpp"
+#include "harness/run/trace_names.hpp"
 #include "utils/call_stack.hpp"
 
 namespace harness {

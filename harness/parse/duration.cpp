@@ -1,4 +1,4 @@
-#include "harness/duration.hpp"
+#include "harness/parse/duration.hpp"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "harness/pieces.hpp"
+#include "harness/run/pieces.hpp"
 
 #include <charconv>
 

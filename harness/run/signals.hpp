@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "harness/session.hpp"
-#include "harness/thread.hpp"
+#include "harness/run/session.hpp"
+#include "harness/run/thread.hpp"
 
 namespace harness {
 

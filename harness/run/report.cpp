@@ -1,4 +1,4 @@
-#include "harness/report.hpp"
+#include "harness/run/report.hpp"
 
 #include "utils/quote.hpp"
 

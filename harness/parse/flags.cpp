@@ -1,4 +1,4 @@
-#include "harness/flags.hpp"
+#include "harness/parse/flags.hpp"
 
 #include <algorithm>
 #include <array>

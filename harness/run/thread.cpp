@@ -1,4 +1,4 @@
-#include "harness/thread.hpp"
+#include "harness/run/thread.hpp"
 
 #include <cstring>
 #include <string>

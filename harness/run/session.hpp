@@ -9,8 +9,8 @@
 #include <chrono>
 #include <string_view>
 
-#include "harness/check.hpp"
-#include "harness/program.hpp"
+#include "harness/check/check.hpp"
+#include "harness/parse/program.hpp"
 #include "utils/stream.hpp"
 
 namespace harness {

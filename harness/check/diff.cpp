@@ -1,4 +1,4 @@
-#include "harness/diff.hpp"
+#include "harness/check/diff.hpp"
 
 #include <algorithm>
 #include <cstdint>

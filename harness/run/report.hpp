@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "harness/duration.hpp"
-#include "harness/pieces.hpp"
+#include "harness/parse/duration.hpp"
+#include "harness/run/pieces.hpp"
 
 namespace harness {
 

@@ -1,10 +1,10 @@
-#include "harness/alarm.hpp"
+#include "harness/run/alarm.hpp"
 
 #include <string>
 
-#include "harness/ending.hpp"
-#include "harness/report.hpp"
-#include "harness/trace.hpp"
+#include "harness/run/ending.hpp"
+#include "harness/run/report.hpp"
+#include "harness/run/trace.hpp"
 
 namespace harness {
 namespace {

@@ -1,4 +1,4 @@
-#include "harness/session.hpp"
+#include "harness/run/session.hpp"
 
 namespace harness {
 namespace {
