@@ -6,7 +6,10 @@
 // must come within a bounded time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,11 @@ using testproc::kDay16;
 using testproc::kDay22;
 using testproc::kFixture;
 constexpr bool kSanitized = SANITIZED;
+
+// An end's own bound, and what a loaded machine may add to a process's start and end:
+// a ceiling that only a hang, or an end that takes its time twice over, passes.
+constexpr auto kEndBound = 1s;
+constexpr auto kSlack = 3s;
 
 // The whole output of day16-check without flags, which every cut-short run's output
 // must begin.
@@ -67,6 +75,10 @@ TEST_P(TimeoutWithReader, EndsWithinTheGraceAndLeavesAPrefix) {
   EXPECT_TRUE(fullDay16().starts_with(r.out)) << "standard output is no prefix of the run's";
   EXPECT_LT(r.out.size(), fullDay16().size());
   EXPECT_TRUE(r.err.starts_with("panic: test timed out after 1s\n\n")) << head(r.err);
+  // The check that ran as the limit passed is traced, whatever its thread did after.
+  const std::size_t check = r.err.find("\ncheck TestPart");
+  ASSERT_NE(check, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.find('\n', check + 1) + 1, 4), " 0# ") << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,6 +94,117 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char c : info.param.what) name += c == ' ' ? '_' : c;
       return name;
     });
+
+// Runs `trials` runs of `path` with `args` under `f`, five at a time, and hands each
+// result to `check(i, result)`; stops after the first batch with a failure.
+template <typename Check>
+void runTrials(int trials, const std::string& path, const std::vector<std::string>& args,
+               const Faults& f, Check check) {
+  constexpr int kAtOnce = 5;
+  for (int first = 0; first < trials && !testing::Test::HasFailure(); first += kAtOnce) {
+    std::vector<std::future<testproc::FaultyResult>> batch;
+    for (int i = first; i < std::min(trials, first + kAtOnce); ++i) {
+      batch.push_back(std::async(std::launch::async, [&] { return RunFaulty(path, args, f); }));
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      SCOPED_TRACE("trial " + std::to_string(first + static_cast<int>(i)));
+      check(batch[i].get());
+    }
+  }
+}
+
+// "line 0\nline 1\n..." as TestLoopPrint prints it, for `bytes` bytes at least.
+std::string numberedLines(std::size_t bytes) {
+  std::string lines;
+  for (std::int64_t i = 0; lines.size() < bytes; ++i) lines += "line " + std::to_string(i) + "\n";
+  return lines;
+}
+
+// --- every end is bounded, whatever its readers do ---
+
+struct BoundedEnd {
+  std::string what;
+  std::string program;
+  std::vector<std::string> args;
+  std::chrono::milliseconds limit;  // the run's -test.timeout, 0 for none
+  Faults faults;
+  int trials = 1;
+};
+
+class EveryEnd : public testing::TestWithParam<BoundedEnd> {};
+
+TEST_P(EveryEnd, EndsWithinItsBound) {
+  const BoundedEnd& c = GetParam();
+  Faults f = c.faults;
+  f.limit = 30s;
+  runTrials(c.trials, c.program, c.args, f, [&](const testproc::FaultyResult& r) {
+    EXPECT_FALSE(r.killed);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_LT(r.elapsed, c.limit + kEndBound + kSlack);
+    if (c.program != kFixture || c.args.front() != "-test.run=^TestLoopPrint$") return;
+    // Standard output is a prefix of the run's; the report, where it got out, begins
+    // on a line of its own.
+    const std::size_t report = std::min(r.out.find("panic: "), r.out.size());
+    EXPECT_TRUE(numberedLines(report).starts_with(r.out.substr(0, report)))
+        << r.out.substr(report - std::min<std::size_t>(report, 100), 200);
+    EXPECT_TRUE(report == 0 || report == r.out.size() || r.out[report - 1] == '\n')
+        << r.out.substr(report - std::min<std::size_t>(report, 100), 200);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, EveryEnd,
+    testing::Values(
+        BoundedEnd{"shared_pipe_read_a_little_then_stalled",
+                   kFixture,
+                   {"-test.run=^TestLoopPrint$", "-test.timeout=500ms"},
+                   500ms,
+                   faults([](Faults& f) {
+                     f.stderrJoinsStdout = true;
+                     f.readBytesThenStall = 4096;
+                   }),
+                   20},
+        BoundedEnd{"shared_pipe_stalled", kDay16, {"-test.timeout=3ms"}, 3ms, faults([](Faults& f) {
+                     f.stderrJoinsStdout = true;
+                     f.stallStdout = true;
+                   })},
+        BoundedEnd{"both_pipes_stalled", kDay16, {"-test.timeout=3ms"}, 3ms, faults([](Faults& f) {
+                     f.stallStdout = true;
+                     f.stallStderr = true;
+                   })},
+        BoundedEnd{
+            "stop_with_stderr_full", kFixture, {"-test.run=^TestStop$"}, 0ms, faults([](Faults& f) {
+              f.fillStderr = true;
+            })}),
+    [](const testing::TestParamInfo<BoundedEnd>& info) { return info.param.what; });
+
+TEST(EveryEnd, SlowReaderOfTheTimeoutTracesTheRunningCheckEveryTime) {
+  runTrials(8, kDay16, {"-test.timeout=1s"}, faults([](Faults& f) {
+              f.readBytesPerSecond = 100'000;
+              f.limit = 30s;
+            }),
+            [](const testproc::FaultyResult& r) {
+              EXPECT_EQ(r.status, 2);
+              const std::size_t check = r.err.find("\ncheck TestPart");
+              ASSERT_NE(check, std::string::npos) << r.err;
+              EXPECT_EQ(r.err.substr(r.err.find('\n', check + 1) + 1, 4), " 0# ") << r.err;
+            });
+}
+
+TEST(EveryEnd, ATraceThatNeverComesIsCutShortAtTheBound) {
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=100ms"},
+                           faults([](Faults& f) { f.limit = 30s; }));
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "panic: test timed out after 100ms\nrunning tests:\n\tTestHangInTrace (0s)\n\n"
+            "check TestHangInTrace:\n"
+            "\n(cut short: an end of the process takes 1s at most)\n");
+  // Only the watchdog ends this end, a bound after it began.
+  EXPECT_GE(r.elapsed, 100ms + kEndBound);
+  EXPECT_LT(r.elapsed, 100ms + kEndBound + kSlack);
+}
 
 // --- the alarm freezes the run ---
 
@@ -180,6 +303,19 @@ TEST(SecondSignal, EndsAnEndThatTheTimeoutBegan) {
       << head(r.err);
 }
 
+TEST(SecondSignal, QuitEndsAStopsEndAtOnce) {
+  // The stop's end waits on a standard error that is full; SIGTERM finds that end
+  // under way, and SIGQUIT, whose default action also dumps core, ends the process.
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestStop$"}, faults([](Faults& f) {
+                             f.fillStderr = true;
+                             f.signalAfter = 300ms;
+                             f.signals = {SIGTERM, SIGQUIT};
+                             f.signalGap = 100ms;
+                             f.shellSetup = "ulimit -c 0";
+                           }));
+  EXPECT_EQ(r.signal, SIGQUIT) << "status " << r.status;
+}
+
 TEST(IgnoredSignals, StayIgnored) {
   const auto r =
       RunFaulty(kFixture, {"-test.run=PrintsThenHangs", "-test.timeout=1s"}, faults([](Faults& f) {
@@ -212,9 +348,127 @@ TEST(ReportWithoutMemory, TimeoutStillReports) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "panic: test timed out after 100ms\nrunning tests:\n\tTestHangWithoutMemory (0s)\n\n"
-            "(no trace: std::bad_alloc)\n\n(no trace: std::bad_alloc)\n\n");
+            "check TestHangWithoutMemory:\n(no trace: std::bad_alloc)\n\n"
+            "runner:\n(no trace: std::bad_alloc)\n\n");
   EXPECT_EQ(r.status, 2);
 }
+
+// Whether `r` is a run's end in one of the two ways that memory running out may give:
+// a report (status 2), or a pass where what failed was not needed.
+void expectReportOrPass(const testproc::FaultyResult& r) {
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.signal, 0);
+  if (r.status != 0) {
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("panic: ")) << head(r.err);
+  }
+}
+
+// Runs `path` with `args` and allocations failing from the Nth on, as `fail(n, f)`
+// makes them, for every N up to one that the whole run needs no more than, a few runs
+// at a time: each run reports (status 2) or passes.
+template <typename Fail>
+void sweepAllocations(const std::string& path, const std::vector<std::string>& args, Fail fail) {
+  constexpr int kAtOnce = 5;
+  bool passed = false;
+  for (int first = 0; first < 1000 && !passed && !testing::Test::HasFailure(); first += kAtOnce) {
+    std::vector<std::future<testproc::FaultyResult>> batch;
+    for (int n = first; n < first + kAtOnce; ++n) {
+      batch.push_back(std::async(std::launch::async, [&, n] {
+        return RunFaulty(path, args, faults([&](Faults& f) {
+                           fail(n, f);
+                           f.limit = 20s;
+                         }));
+      }));
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      SCOPED_TRACE("allocations allowed: " + std::to_string(first + static_cast<int>(i)));
+      const auto r = batch[i].get();
+      expectReportOrPass(r);
+      passed = passed || r.status == 0;
+    }
+  }
+  EXPECT_TRUE(passed);
+}
+
+TEST(ReportWithoutMemory, EveryAllocationFailingFromAnyOneOnGivesAReportOrAPass) {
+  // Through the fixture's own operator new, which the sanitizers leave alone.
+  sweepAllocations(kFixture, {"-test.v", "-test.run=^TestPass$"},
+                   [](int n, Faults& f) { f.env = {"FIXTURE_ALLOCATIONS=" + std::to_string(n)}; });
+}
+
+TEST(ReportWithoutMemory, EveryMallocFailingFromAnyOneOnGivesAReportOrAPass) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
+  // Every allocation of the process, the C library's own and the first one included;
+  // the pattern and the alarm need theirs too.
+  sweepAllocations(kDay22, {"-test.run=^TestPart1$", "-test.timeout=1m"}, [](int n, Faults& f) {
+    f.env = {std::string("LD_PRELOAD=") + FAILING_MALLOC_PRELOAD,
+             "ALLOCATIONS_ALLOWED=" + std::to_string(n)};
+  });
+}
+
+TEST(ReportWithoutMemory, ATightAddressSpaceGivesAReportOrAPass) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes reserve more address space";
+  // Limits from one that lets the program load but hardly start up to one it runs in.
+  bool reported = false;
+  for (const int kilobytes : {6000, 8000, 10000, 12000, 16000, 24000, 48000}) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+    const auto r = RunFaulty(kDay22, {}, faults([&](Faults& f) {
+                               f.shellSetup = "ulimit -v " + std::to_string(kilobytes);
+                               f.limit = 20s;
+                             }));
+    // Too tight for the system's loader, which then says so itself.
+    if (r.status == 127 &&
+        r.err.find("error while loading shared libraries") != std::string::npos) {
+      continue;
+    }
+    expectReportOrPass(r);
+    reported = reported || r.status == 2;
+  }
+  EXPECT_TRUE(reported) << "no limit reached the run";
+}
+
+// --- a file-size limit ---
+
+std::string freshFile(std::string_view name) {
+  const std::string path = testing::TempDir() + "ending_test_" + std::string(name);
+  std::remove(path.c_str());
+  return path;
+}
+
+TEST(FileSizeLimit, OnStandardOutputIsAStop) {
+  const auto r = RunFaulty(kDay16, {}, faults([](Faults& f) {
+                             f.stdoutFile = freshFile("stdout");
+                             f.shellSetup = "ulimit -f 1";
+                           }));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_TRUE(r.err.starts_with("panic: write error on standard output: File too large"))
+      << head(r.err);
+  EXPECT_EQ(r.status, 2);
+}
+
+struct LimitedStderr {
+  std::string program;
+  std::vector<std::string> args;
+  int status;
+};
+
+class FileSizeLimitOnStderr : public testing::TestWithParam<LimitedStderr> {};
+
+TEST_P(FileSizeLimitOnStderr, LeavesTheStatusAsItIs) {
+  const auto r = RunFaulty(GetParam().program, GetParam().args, faults([](Faults& f) {
+                             f.stderrFile = freshFile("stderr");
+                             f.shellSetup = "ulimit -f 0";
+                           }));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FileSizeLimitOnStderr,
+                         testing::Values(LimitedStderr{kFixture, {"-test.run=^TestStop$"}, 2},
+                                         LimitedStderr{kDay22, {"-test.run=("}, 1},
+                                         LimitedStderr{kDay16, {"-test.timeout=1ms"}, 2},
+                                         LimitedStderr{kDay22, {"-test.run=NoSuchCheck"}, 0}));
 
 // --- a small stack ---
 
@@ -264,20 +518,25 @@ INSTANTIATE_TEST_SUITE_P(
     Threads, ThreadCannotStart,
     testing::Values(
         NoThread{{"-test.v"},
-                 1,
-                 "=== RUN   TestPart1\n",
-                 "panic: cannot start a thread for TestPart1: Resource temporarily unavailable\n\n"
-                 "runner:\n"},
-        NoThread{{"-test.v"},
                  0,
+                 "",
+                 "panic: cannot start a thread for the watchdog: Resource temporarily "
+                 "unavailable\n\nrunner:\n"},
+        NoThread{{"-test.v"},
+                 1,
                  "",
                  "panic: cannot start a thread for the signal watcher: Resource temporarily "
                  "unavailable\n\nrunner:\n"},
         NoThread{{"-test.timeout=1m"},
-                 1,
+                 2,
                  "",
                  "panic: cannot start a thread for the timeout alarm: Resource temporarily "
-                 "unavailable\n\nrunner:\n"}));
+                 "unavailable\n\nrunner:\n"},
+        NoThread{{"-test.v"},
+                 2,
+                 "=== RUN   TestPart1\n",
+                 "panic: cannot start a thread for TestPart1: Resource temporarily unavailable\n\n"
+                 "runner:\n"}));
 
 // --- the streams themselves ---
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -17,8 +18,10 @@
 
 namespace {
 
-// Set by a check to make every later allocation through operator new fail.
+// Set by a check to make every later allocation through operator new fail, or wait
+// for good.
 std::atomic<bool> gAllocationsFail{false};
+std::atomic<bool> gAllocationsHang{false};
 
 void TestPass(harness::T& t) {
   utils::Println("output", 1, "of", std::int64_t{-2});
@@ -96,6 +99,13 @@ void TestHangWithoutMemory(harness::T&) {
   for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// A hang that the alarm reports while every allocation waits for good: the report's
+// traces, which allocate, never come.
+void TestHangInTrace(harness::T&) {
+  gAllocationsHang = true;
+  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
     .features = harness::kAllFeatures,
@@ -115,14 +125,30 @@ constexpr harness::Check tests[] = {
     {"TestPrintsThenHangs", TestPrintsThenHangs},
     {"TestStopWithoutMemory", TestStopWithoutMemory},
     {"TestHangWithoutMemory", TestHangWithoutMemory},
+    {"TestHangInTrace", TestHangInTrace},
 };
+
+}  // namespace
+
+namespace {
+
+// FIXTURE_ALLOCATIONS=N makes every allocation through operator new from the Nth on
+// (counted from 0, from the start of the process) fail.
+std::int64_t allocationsAllowed() {
+  const char* allowed = std::getenv("FIXTURE_ALLOCATIONS");
+  return allowed != nullptr ? std::strtoll(allowed, nullptr, 10) : INT64_MAX;
+}
+
+std::atomic<std::int64_t> gAllocations{0};
 
 }  // namespace
 
 // The replacement pairs malloc with free, which GCC takes for a mismatch.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-  if (!gAllocationsFail.load(std::memory_order_relaxed)) {
+  static const std::int64_t allowed = allocationsAllowed();
+  while (gAllocationsHang.load(std::memory_order_relaxed)) ::pause();
+  if (!gAllocationsFail.load(std::memory_order_relaxed) && gAllocations.fetch_add(1) < allowed) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   }
   throw std::bad_alloc();

@@ -63,11 +63,17 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const F
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (!faults.stdoutFile.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, faults.stdoutFile.c_str(), O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, faults.stdoutFile.c_str(), O_WRONLY | O_CREAT,
+                                     0644);
   } else {
     posix_spawn_file_actions_adddup2(&actions, out.write, 1);
   }
-  posix_spawn_file_actions_adddup2(&actions, faults.stderrJoinsStdout ? out.write : err.write, 2);
+  if (!faults.stderrFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, faults.stderrFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, faults.stderrJoinsStdout ? out.write : err.write, 2);
+  }
   // An ignored signal stays ignored in the new program, a defaulted one is reset.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -123,6 +129,14 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
   if (faults.stdoutNonBlocking && !toFile) {
     ::fcntl(out.write, F_SETFL, ::fcntl(out.write, F_GETFL) | O_NONBLOCK);
   }
+  if (faults.fillStderr) {
+    const int flags = ::fcntl(err.write, F_GETFL);
+    ::fcntl(err.write, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'f');
+    while (::write(err.write, block.data(), block.size()) > 0) {
+    }
+    ::fcntl(err.write, F_SETFL, flags);
+  }
   const auto started = Clock::now();
   const pid_t pid = spawn(commandLine(path, args, faults), environment(faults), faults, out, err);
   if (!toFile) ::close(out.write);
@@ -135,6 +149,7 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
   std::array<std::string*, 2> sinks{&result.out, &result.err};
   int open = toFile || goneAtStart ? 1 : 2;
   std::size_t lines = 0, signalsSent = 0;
+  Clock::time_point firstSignal;
   bool exited = false;
   int status = 0;
   const auto closeStream = [&](std::size_t i) {
@@ -156,8 +171,12 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
     }
     // A stalled reader takes nothing from standard output until the program has
     // ended, which is polled for.
-    const bool stalled = faults.stallStdout && !exited;
+    const bool stalled = (faults.stallStdout || (faults.readBytesThenStall > 0 &&
+                                                 result.out.size() >= faults.readBytesThenStall)) &&
+                         !exited;
+    const bool errStalled = (faults.stallStderr || faults.fillStderr) && !exited;
     fds[0].events = stalled ? 0 : POLLIN;
+    fds[1].events = errStalled ? 0 : POLLIN;
     int timeout =
         result.killed
             ? -1
@@ -178,13 +197,16 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
     }
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      if (i == 0 && stalled) continue;
+      if ((i == 0 && stalled) || (i == 1 && errStalled)) continue;
       std::size_t want = sizeof buf;
       // A slow reader is slow while the program runs, and then takes what is left.
       const bool slow = i == 0 && faults.readBytesPerSecond > 0 && !exited;
       if (slow) {
         want =
             std::clamp<std::size_t>(faults.readBytesPerSecond / 100, 1, sizeof buf);  // every 10 ms
+      }
+      if (i == 0 && faults.readBytesThenStall > 0 && !exited) {
+        want = std::min(want, faults.readBytesThenStall - result.out.size());
       }
       const ssize_t n = ::read(fds[i].fd, buf, want);
       if (n <= 0) {
@@ -204,9 +226,10 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
                                ? Clock::now() - started >= faults.signalAfter
                                : result.out.find(faults.signalWhen) != std::string::npos ||
                                      result.err.find(faults.signalWhen) != std::string::npos;
-    if (!faults.signals.empty() && signalsSent == 0 && signalDue) {
-      for (const int signal : faults.signals) ::kill(pid, signal);
-      signalsSent = faults.signals.size();
+    if (signalsSent == 0 && signalDue) firstSignal = Clock::now();
+    while (signalsSent < faults.signals.size() && (signalDue || signalsSent > 0) &&
+           Clock::now() - firstSignal >= faults.signalGap * static_cast<int>(signalsSent)) {
+      ::kill(pid, faults.signals[signalsSent++]);
     }
   }
   if (!exited) {

@@ -28,6 +28,12 @@ struct Faults {
   // (for 0, before the program starts).
   std::size_t readLines = std::numeric_limits<std::size_t>::max();
   bool stallStdout = false;  // standard output is not read until the program ended
+  // When set, standard output is read up to this many bytes, then not until the
+  // program ended.
+  std::size_t readBytesThenStall = 0;
+  bool stallStderr = false;  // standard error is not read until the program ended
+  bool fillStderr = false;   // standard error is a full pipe from the start, and stalls
+  std::string stderrFile;    // when set, standard error is appended to this file
   // When set, the reading end of standard output is closed this long after the start
   // (a stalled reader that then goes away).
   std::chrono::milliseconds closeStdoutAfter{0};
@@ -37,10 +43,11 @@ struct Faults {
   bool stderrClosed = false;           // the reading end of standard error is closed at once
   bool sigpipeIgnored = false;         // the program starts with SIGPIPE ignored, not defaulted
   // Once standard output or standard error holds `signalWhen`, or `signalAfter` after
-  // the start, these signals are sent, one right after another.
+  // the start, these signals are sent, one right after another or `signalGap` apart.
   std::string signalWhen;
   std::chrono::milliseconds signalAfter{0};
   std::vector<int> signals;
+  std::chrono::milliseconds signalGap{0};
   std::string shellSetup;        // when set, run by /bin/sh after these commands (ulimit ...)
   std::vector<std::string> env;  // NAME=value entries added to the environment
   std::chrono::milliseconds limit{60'000};  // the program is killed after running this long

@@ -59,7 +59,7 @@ struct Pipe {
 
 TEST(Stream, BufferedBytesWaitUntilFlushedAndWriteNowGoesAtOnce) {
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 64, nullptr);
+  Stream out(pipe.write, Stream::Mode::buffered, 64);
   out.Write(texts("solver "));
   EXPECT_EQ(pipe.drain(), "");
   out.WriteNow(texts("line\n"));
@@ -74,7 +74,7 @@ TEST(Stream, BufferedBytesWaitUntilFlushedAndWriteNowGoesAtOnce) {
 
 TEST(Stream, WriteThroughReachesTheDescriptorAtOnce) {
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::writeThrough, 64, nullptr);
+  Stream out(pipe.write, Stream::Mode::writeThrough, 64);
   out.Write(texts("now"));
   EXPECT_EQ(pipe.drain(), "now");
 }
@@ -82,8 +82,8 @@ TEST(Stream, WriteThroughReachesTheDescriptorAtOnce) {
 TEST(Print, StandardOutputIsWrittenOutBeforeStandardError) {
   // As with 2>&1: both streams on one pipe.
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
-  Stream err(pipe.write, Stream::Mode::writeThrough, 0, nullptr);
+  Stream out(pipe.write, Stream::Mode::buffered, 1024);
+  Stream err(pipe.write, Stream::Mode::writeThrough, 0);
   const utils::ScopedStreams scoped(out, err);
   utils::Print("printed\n");
   utils::PrintErr("warning\n");
@@ -104,7 +104,7 @@ TEST(Print, GoesToTheScopedStreams) {
 
 TEST(Freeze, DropsLaterWritesAndTheFinalOwnerWritesWhatWasHeld) {
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  Stream out(pipe.write, Stream::Mode::buffered, 1024);
   out.Write(texts("before\n"));
   std::optional<Stream::Owner> owner = out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s);
   ASSERT_TRUE(owner);
@@ -118,7 +118,7 @@ TEST(Freeze, DropsLaterWritesAndTheFinalOwnerWritesWhatWasHeld) {
 
 TEST(Freeze, WhatWasPrintedBeforeItIsKeptForTheFinalOwner) {
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  Stream out(pipe.write, Stream::Mode::buffered, 1024);
   {
     Stream::Owner before = out.Own();
     EXPECT_EQ(before.Write(texts("held\n")), 0);
@@ -140,7 +140,7 @@ TEST(Freeze, WhatWasPrintedBeforeItIsKeptForTheFinalOwner) {
 TEST(Freeze, WhatIsDoneWithALineGoesWithTheLine) {
   // As the runner publishing the running check with its start line.
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  Stream out(pipe.write, Stream::Mode::buffered, 1024);
   bool published = false;
   out.WriteNow(texts("=== RUN   A\n"), [&] { published = true; });
   EXPECT_TRUE(published);
@@ -155,7 +155,7 @@ TEST(Freeze, WhatIsDoneWithALineGoesWithTheLine) {
 
 TEST(Freeze, GivesUpOnAStreamThatItsOwnerKeeps) {
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  Stream out(pipe.write, Stream::Mode::buffered, 1024);
   const Stream::Owner owner = out.Own();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(out.FreezeAndOwnUntil(start + 50ms));
@@ -165,7 +165,7 @@ TEST(Freeze, GivesUpOnAStreamThatItsOwnerKeeps) {
 TEST(WriteNowUntil, GivesUpAtTheDeadlineOnAFullPipe) {
   Pipe pipe;
   pipe.fill();
-  Stream out(pipe.write, Stream::Mode::buffered, 1024, nullptr);
+  Stream out(pipe.write, Stream::Mode::buffered, 1024);
   std::optional<Stream::Owner> owner = out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s);
   ASSERT_TRUE(owner);
   EXPECT_EQ(owner->WriteNowUntil(texts("stuck"), std::chrono::steady_clock::now() + 50ms),
@@ -185,7 +185,7 @@ TEST(Stream, NonBlockingDescriptorIsWaitedOn) {
       got.append(buf, static_cast<std::size_t>(n));
     }
   });
-  Stream out(pipe.write, Stream::Mode::buffered, 4096, nullptr);
+  Stream out(pipe.write, Stream::Mode::buffered, 4096);
   out.WriteNow(texts(big));
   reader.join();
   EXPECT_TRUE(got == big);
@@ -198,7 +198,8 @@ TEST(Stream, FailureIsToldOnceAndLaterWritesAreDropped) {
   ASSERT_GE(full, 0);
   gFailure = 0;
   {
-    Stream out(full, Stream::Mode::writeThrough, 16, [](int error) { gFailure = error; });
+    Stream out(full, Stream::Mode::writeThrough, 16,
+               {.onFailure = [](int error) { gFailure = error; }});
     out.Write(texts("x"));
     EXPECT_EQ(gFailure, ENOSPC);
     gFailure = 0;

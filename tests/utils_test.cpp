@@ -30,7 +30,7 @@ TEST(PanicOnErr, StopsWithTheVeryError) {
     ASSERT_TRUE(std::holds_alternative<utils::Error>(stop.value()));
     EXPECT_EQ(std::get<utils::Error>(stop.value()), err);
     EXPECT_EQ(stop.text(), "disk on fire");
-    EXPECT_FALSE(stop.frames().empty());
+    EXPECT_FALSE(stop.frames().Empty());
   }
 }
 

@@ -1,20 +1,44 @@
-// The calls active on the calling thread, for the traces of a stop and the timeout.
+// The calls active on a thread, for the traces of a stop and the timeout.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 
 namespace utils {
 
-// Fills `frames` with the return addresses of the calls active on the calling
-// thread, innermost first (this function's own first of all), and gives how many it
-// holds: all of them, or as many as fit. It allocates nothing and loads no library,
-// so that a signal handler may call it.
-std::size_t CallStack(std::span<void*> frames);
+// The most calls a trace holds; a thread with more loses its outermost ones.
+inline constexpr std::size_t kMaxFrames = 128;
 
-// Where in `frames`, which CallStack filled, the caller of the function that took
-// them begins, given that function's own return address: the frames before it are
-// that function's and the walk's. 1 where the address is not among them.
-std::size_t CallerIndex(std::span<void* const> frames, const void* returnAddress);
+// The calls active on a thread, innermost first: return addresses, except that the
+// first of a thread interrupted by a signal is where it was interrupted. Held in
+// place, so that taking them allocates nothing.
+class Frames {
+ public:
+  Frames() = default;
+  // `truncated`: the thread had more calls than `addresses`, its outermost ones.
+  Frames(std::span<void* const> addresses, bool interrupted, bool truncated);
+
+  std::span<void* const> View() const { return {addresses_.data(), count_}; }
+  bool Empty() const { return count_ == 0; }
+  bool Interrupted() const { return interrupted_; }
+  // Whether the thread had more calls than these: the outermost are missing.
+  bool Truncated() const { return truncated_; }
+
+ private:
+  friend Frames CallStack(const void* from, bool interrupted) noexcept;
+
+  std::array<void*, kMaxFrames> addresses_{};
+  std::size_t count_ = 0;
+  bool interrupted_ = false;
+  bool truncated_ = false;
+};
+
+// The calls active on the calling thread from the one that holds `from` outward: the
+// calls before it are those of whoever takes them. `from` is the taker's own return
+// address (__builtin_return_address(0)) or, in a signal handler, the instruction
+// that the signal interrupted (`interrupted`). All the calls where `from` is not
+// among them. Allocates nothing and loads no library, so a signal handler may call it.
+Frames CallStack(const void* from, bool interrupted = false) noexcept;
 
 }  // namespace utils

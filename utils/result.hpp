@@ -8,8 +8,9 @@
 
 namespace utils {
 
+// Dropping one unread would let its error pass unseen.
 template <typename T>
-struct Result {
+struct [[nodiscard]] Result {
   T value{};
   std::optional<Error> err;
 };

@@ -2,18 +2,10 @@
 
 #include <string>
 
-#include "utils/call_stack.hpp"
-
 namespace utils {
 
-Stop::Stop(StopValue value) : value_(std::move(value)) {
-  depth_ = CallStack(frames_);
-  first_ = CallerIndex(std::span(frames_).first(depth_), __builtin_return_address(0));
-}
-
-std::span<void* const> Stop::frames() const {
-  return std::span<void* const>(frames_.data(), depth_).subspan(first_);
-}
+Stop::Stop(StopValue value)
+    : value_(std::move(value)), frames_(CallStack(__builtin_return_address(0))) {}
 
 std::string_view Stop::text() const {
   if (const auto* err = std::get_if<Error>(&value_)) return err->text;

@@ -2,13 +2,13 @@
 // solver or utility catches; the check runner turns it into the report and status 2.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "utils/call_stack.hpp"
 
 namespace utils {
 
@@ -32,16 +32,12 @@ class Stop {
   const StopValue& value() const { return value_; }
   // The error's own text, or the fixed text itself.
   std::string_view text() const;
-  // Return addresses of the calls active when the stop was made, innermost first:
-  // at most kMaxFrames - 1, the outermost left out where there were more.
-  std::span<void* const> frames() const;
-  static constexpr std::size_t kMaxFrames = 128;
+  // The calls active when the stop was made, from the one that made it outward.
+  const Frames& frames() const { return frames_; }
 
  private:
   StopValue value_;
-  std::array<void*, kMaxFrames> frames_{};
-  std::size_t depth_ = 0;
-  std::size_t first_ = 0;  // frames before this are the constructor's own
+  Frames frames_;
 };
 
 // Stops the program with `value`.

@@ -19,21 +19,31 @@ namespace utils {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// What a stream's maker decides for two events that a writer cannot handle.
+struct StreamHandlers {
+  // Told, with the stream no longer owned, the errno of a write that failed. After a
+  // failure the stream drops what it is given, so reporting it cannot fail.
+  void (*onFailure)(int error) = nullptr;
+  // Where a writer goes, for good, that meets the stream frozen; without it such a
+  // writer drops what it was given and returns.
+  void (*park)() = nullptr;
+};
+
 class Stream {
  public:
   enum class Mode {
     buffered,      // bytes wait until the buffer fills or is flushed
     writeThrough,  // every write reaches the destination before it returns
   };
-  // Told, with the stream no longer owned, the errno of a write that failed. After a
-  // failure the stream drops what it is given, so reporting the failure cannot fail.
-  using FailureHandler = void (*)(int error);
+  using Handlers = StreamHandlers;
 
-  // A stream to descriptor `fd`, with a buffer of `capacity` bytes.
-  Stream(int fd, Mode mode, std::size_t capacity, FailureHandler onFailure);
+  // A stream to descriptor `fd`, with a buffer of `capacity` bytes. Writes into a
+  // pipe, terminal, device or socket go through a non-blocking description of its
+  // own, so that a write waits in poll(), where a freeze or a deadline reaches it.
+  Stream(int fd, Mode mode, std::size_t capacity, Handlers handlers = {});
   // The stream that suits standard output: write-through on a terminal, otherwise
-  // buffered.
-  static Stream ForStdout(FailureHandler onFailure);
+  // buffered, sized for what standard output is.
+  static Stream ForStdout(Handlers handlers);
   // A stream whose bytes are appended to `sink`, for tests and benchmarks.
   explicit Stream(std::string& sink, Mode mode = Mode::writeThrough,
                   std::size_t capacity = 64 * 1024);
@@ -45,7 +55,7 @@ class Stream {
   class Owner;
 
   // Waits until the stream is free and owns it.
-  Owner Own();
+  [[nodiscard]] Owner Own();
 
   // Appends `texts` as one write: in buffered mode they may wait in the buffer.
   void Write(std::span<const std::string_view> texts);
@@ -58,12 +68,17 @@ class Stream {
   void WriteNow(std::span<const std::string_view> texts, F&& whileOwned);
   void Flush();
 
-  // For an end of the process that has begun: from now on the stream drops what it
-  // is given by any owner but the one returned here (an owner that took it before
-  // finishes what it was given). Once the stream is free, but not after `deadline`,
-  // owns it to write what it holds.
-  std::optional<Owner> FreezeAndOwnUntil(Deadline deadline);
-  bool Frozen() const { return frozen_.load(std::memory_order_acquire); }
+  // For an end of the process that has begun: from now on a writer other than the
+  // owner that OwnFrozenUntil gives goes no further (see Handlers::park); one that
+  // owned the stream before keeps what it gave in the buffer. Wakes writers that wait
+  // for room, so that they see it.
+  void Freeze();
+  // Once the frozen stream is free, but not after `deadline`, owns it to write what it
+  // holds.
+  [[nodiscard]] std::optional<Owner> OwnFrozenUntil(Deadline deadline);
+  // Both in turn.
+  [[nodiscard]] std::optional<Owner> FreezeAndOwnUntil(Deadline deadline);
+  bool Frozen() const { return frozen_.load(); }
 
   // The descriptor, or -1 for a text sink.
   int Descriptor() const;
@@ -71,13 +86,24 @@ class Stream {
   std::uint64_t Written() const { return written_; }
 
  private:
+  // Where the bytes go: a descriptor (through `writeFd`, its non-blocking description
+  // where it has one, and waited on with `wakeFd` beside it), or a text.
   struct Sink {
-    std::variant<int, std::string*> target;
-    bool regularFile = false;
+    std::string* text = nullptr;
+    int fd = -1;
+    int writeFd = -1;          // `fd` itself, or a description of this stream's own
+    bool ownWriteFd = false;   // `writeFd` is this stream's, to close
+    bool socket = false;       // written with send(), which takes a non-blocking flag
+    bool nonBlocking = false;  // a write through `writeFd` never blocks
+    bool regularFile = false;  // a write never waits for a reader
+    int wakeFd = -1;           // readable once the stream is frozen
   };
 
-  bool tryLock() noexcept { return !locked_.test_and_set(std::memory_order_acquire); }
-  void unlock() noexcept { locked_.clear(std::memory_order_release); }
+  Stream(Sink sink, Mode mode, std::size_t capacity, Handlers handlers);
+  static Sink descriptorSink(int fd);
+
+  bool tryLock() noexcept { return !locked_.test_and_set(); }
+  void unlock() noexcept { locked_.clear(); }
   // Write's common case, taken in place: whether `texts` went into the buffer.
   bool appendInPlace(std::span<const std::string_view> texts) noexcept;
   void writeOwned(std::span<const std::string_view> texts);
@@ -87,10 +113,13 @@ class Stream {
   Mode mode_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;  // the buffer's bytes from `begin_` to `size_` are unwritten
   std::size_t size_ = 0;
   std::uint64_t written_ = 0;
   bool broken_ = false;
-  FailureHandler onFailure_;
+  Handlers handlers_;
+  // The lock and the freeze are both sequentially consistent: an owner that takes the
+  // lock after a freezer's failed attempt at it must see the freeze.
   std::atomic_flag locked_;
   std::atomic<bool> frozen_{false};
 };
@@ -101,30 +130,39 @@ class Stream {
 class Stream::Owner {
  public:
   Owner(Owner&& other) noexcept
-      : stream_(std::exchange(other.stream_, nullptr)), live_(other.live_) {}
+      : stream_(std::exchange(other.stream_, nullptr)), live_(other.live_), final_(other.final_) {}
   Owner& operator=(Owner&&) = delete;
   ~Owner() {
     if (stream_ != nullptr) stream_->unlock();
   }
 
-  int Write(std::span<const std::string_view> texts);
-  int WriteNow(std::span<const std::string_view> texts);
-  int Flush();
-  int WriteNowUntil(std::span<const std::string_view> texts, Deadline deadline);
+  [[nodiscard]] int Write(std::span<const std::string_view> texts);
+  [[nodiscard]] int WriteNow(std::span<const std::string_view> texts);
+  [[nodiscard]] int Flush();
+  [[nodiscard]] int WriteNowUntil(std::span<const std::string_view> texts, Deadline deadline);
 
  private:
   friend class Stream;
   // An owner that took the stream before it was frozen writes what it is given: that
   // was printed before the freeze. One that took it after writes only if it is the
   // end's own.
-  Owner(Stream& stream, bool final) : stream_(&stream), live_(final || !stream.Frozen()) {}
+  Owner(Stream& stream, bool final)
+      : stream_(&stream), live_(final || !stream.Frozen()), final_(final) {}
+  // Whether what this owner is given goes nowhere: the stream failed, or was frozen
+  // before this owner took it.
   bool dropping() const { return stream_->broken_ || !live_; }
+  // For a writer that meets the freeze: parks it for good where the stream says so;
+  // otherwise from now on it drops what it is given.
+  void stopAtFreeze();
   int append(std::string_view text, std::optional<Deadline> deadline);
   int flush(std::optional<Deadline> deadline);
-  int send(std::string_view bytes, std::optional<Deadline> deadline);
+  // Writes out the bytes of `bytes` from `sent` on, counting in `sent` what went as it
+  // goes; 0 also when a freeze stopped it.
+  int send(std::string_view bytes, std::optional<Deadline> deadline, std::size_t& sent);
 
   Stream* stream_;
   bool live_ = true;
+  bool final_ = false;
 };
 
 // A trace writes a short text or two many times a step, so the case of a free,
@@ -162,8 +200,7 @@ void Stream::WriteNow(std::span<const std::string_view> texts, F&& whileOwned) {
 }
 
 // The stream of standard output that a process starts with: write-through on a
-// terminal, otherwise buffered. A reader that went away ends the process by SIGPIPE,
-// as a broken pipe ends a program; any other failed write is a stop.
+// terminal, otherwise buffered; a failed write is a stop.
 Stream& ProcessStdout();
 // The stop for a write to standard output that failed with `error`.
 [[noreturn]] void PanicWriteError(int error);

@@ -1,35 +1,29 @@
 #include "harness/run/alarm.hpp"
 
-#include <string>
-
+#include "harness/run/capture.hpp"
 #include "harness/run/ending.hpp"
 #include "harness/run/report.hpp"
-#include "harness/run/trace.hpp"
 
 namespace harness {
 namespace {
 
-constexpr std::chrono::milliseconds kTraceWait{200};
-
-// The trace of `thread` under its heading, without its `outerFrames` outermost calls.
-std::string threadTrace(std::string_view heading, std::string_view check, pthread_t thread,
-                        std::size_t outerFrames) {
-  Pieces head;
-  TraceHeading(head, heading, check);
-  const Frames frames = CaptureThread(thread, kTraceWait);
-  if (frames.Empty()) return head.Text() + " (no answer)\n\n";
-  return head.Text() + FormatTrace(frames, outerFrames) + "\n";
-}
+// How long the alarm waits, within the end's bound, for the running check's facts,
+// and for each thread to answer for its trace.
+constexpr std::chrono::milliseconds kSnapshotWait{100};
+constexpr std::chrono::milliseconds kCaptureWait{100};
 
 }  // namespace
 
+std::chrono::steady_clock::time_point LimitDeadline(std::chrono::steady_clock::time_point now,
+                                                    Duration limit) {
+  using Clock = std::chrono::steady_clock;
+  if (limit > Clock::time_point::max() - now) return Clock::time_point::max();
+  return now + limit;
+}
+
 Alarm::Alarm(Duration limit, const Session& session) : limit_(limit), session_(session) {
   if (limit_ <= Duration::zero()) return;
-  const auto now = std::chrono::steady_clock::now();
-  // A limit past the clock's range (some 292 years) cannot be reached: wait for the
-  // stop only, rather than let the deadline overflow into the past.
-  const bool endless = limit_ > std::chrono::steady_clock::time_point::max() - now;
-  const auto deadline = endless ? std::chrono::steady_clock::time_point::max() : now + limit_;
+  const auto deadline = LimitDeadline(std::chrono::steady_clock::now(), limit_);
   thread_.emplace("the timeout alarm", kServiceStack, [this, deadline] { wait(deadline); });
 }
 
@@ -52,30 +46,33 @@ void Alarm::wait(std::chrono::steady_clock::time_point deadline) {
 }
 
 void Alarm::fire() noexcept {
-  const auto now = std::chrono::steady_clock::now();
-  std::optional<Ending> ending = Ending::Claim();
-  if (!ending) Ending::Await();
-  // From here nothing printed goes out, no line is written and no check starts.
-  ending->FreezeOutput(session_.out);
-  const RunningCheck* running = session_.Running();
-  std::optional<RunningFacts> facts;
-  if (running != nullptr) facts = RunningFacts{running->name, now - running->start};
-  ending->WriteOut({});
+  Ending& ending = Ending::ClaimOrWait({.status = ExitStatus::stop});
+  // The calls of the running check's thread and of the runner the moment the limit
+  // passed, before anything waits on a stream.
+  const Snapshot atLimit = session_.Take(ending.Claimed() + kSnapshotWait, true);
+  const utils::Frames runnerFrames = CaptureThread(session_.mainThread, kCaptureWait);
+  // The check that standard output shows as running, once its last writer has let go:
+  // the one of the snapshot, or one that the runner was starting as the limit passed.
+  ending.OwnOutput();
+  const std::optional<RunningCheck> running =
+      session_.Take(ending.Claimed() + 2 * kSnapshotWait, false).running;
+  const bool traced = running && atLimit.running && running->name == atLimit.running->name &&
+                      running->start == atLimit.running->start && atLimit.running->thread;
 
-  Pieces head;
-  TimeoutHead(head, limit_, session_.program.features.timeoutListsRunning, facts);
-  ending->WriteErr(session_.err, head.View());
-  if (running != nullptr) {
-    if (const pthread_t thread = running->thread.load(); thread != pthread_t{}) {
-      ending->WriteTrace(session_.err, [&] {
-        return threadTrace("check", running->name, thread, session_.checkOuterFrames.load());
-      });
-    }
-  }
-  ending->WriteTrace(session_.err, [&] {
-    return threadTrace("runner", {}, session_.mainThread, session_.runnerOuterFrames);
-  });
-  ending->Exit(ExitStatus::stop);
+  std::optional<RunningFacts> facts;
+  if (running) facts = RunningFacts{running->name, ending.Claimed() - running->start};
+  const Pieces head = TimeoutHead(limit_, session_.program.features.timeoutListsRunning, facts);
+  const Pieces checkHeading = running ? TraceHeading("check", running->name) : Pieces();
+  const Pieces runnerHeading = TraceHeading("runner");
+  const ReportTrace traces[] = {
+      {.heading = checkHeading.View(),
+       .frames = traced ? &atLimit.checkFrames : nullptr,
+       .missing = traced ? "(no answer)" : "(its thread had not started)"},
+      {.heading = runnerHeading.View(), .frames = &runnerFrames},
+  };
+  const std::span<const ReportTrace> written =
+      running ? std::span(traces) : std::span(traces).subspan(1);
+  ending.Finish({.err = head.View(), .traces = written});
 }
 
 }  // namespace harness

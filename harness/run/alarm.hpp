@@ -1,5 +1,5 @@
-// The timeout alarm: a timer thread that ends the process when the run takes longer
-// than its limit.
+// The timeout alarm: a timer thread that ends the process, with the timeout's report,
+// when the run takes longer than its limit.
 #pragma once
 
 #include <condition_variable>
@@ -32,5 +32,10 @@ class Alarm {
   bool stopping_ = false;
   std::optional<Thread> thread_;
 };
+
+// When a limit that starts at `now` runs out: never (the time point's maximum) for a
+// limit past the clock's range, some 292 years.
+std::chrono::steady_clock::time_point LimitDeadline(std::chrono::steady_clock::time_point now,
+                                                    Duration limit);
 
 }  // namespace harness

@@ -1,79 +1,224 @@
 #include "harness/run/ending.hpp"
 
+#include <execinfo.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
-#include "utils/end_by_signal.hpp"
+#include "harness/run/capture.hpp"
+#include "harness/run/session.hpp"
+#include "harness/run/trace.hpp"
+#include "harness/run/watchdog.hpp"
+#include "utils/stream.hpp"
 
 namespace harness {
 namespace {
 
-// Standard output gets this long to take what it holds; standard error then gets as
-// long again for the report's fixed lines, and once more for the traces.
-constexpr std::chrono::milliseconds kGrace{500};
+using namespace std::chrono_literals;
+
+constexpr std::string_view kCutShort = "\n(cut short: an end of the process takes 1s at most)\n";
+static_assert(kEndBound == 1s, "kCutShort states the bound");
 
 std::atomic<bool> gClaimed{false};
-// The thread that claimed the run's own end, if that is the end claimed.
-std::atomic<pthread_t> gReturning{};
+std::atomic<pthread_t> gClaimant{};
+// The claim is the run's own return from main, whose thread may still report once.
+std::atomic<bool> gReturning{false};
+std::atomic<bool> gReturnReported{false};
+
+// Standard error as a descriptor that a write never blocks on, for the watchdog's
+// note, or -1.
+int openNoteDescriptor() {
+  struct stat info {};
+  if (::fstat(STDERR_FILENO, &info) != 0) return -1;
+  if (S_ISREG(info.st_mode)) return STDERR_FILENO;
+  if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) return -1;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", STDERR_FILENO);
+  return ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+// The streams of an end that finds no run, which hold no buffer.
+struct Fallback {
+  utils::Stream out{STDOUT_FILENO, utils::Stream::Mode::writeThrough, 0};
+  utils::Stream err{STDERR_FILENO, utils::Stream::Mode::writeThrough, 0};
+  int noteFd = openNoteDescriptor();
+};
+
+Fallback& fallback() {
+  static Fallback streams;
+  return streams;
+}
+
+// The C library's own frames, such as those of pthread_once that an exception from
+// std::call_once crosses, find the unwinder with dlopen on first use, which needs
+// memory, and abort the process where there is none. backtrace() makes that first
+// use, and says when it failed instead. Whether it worked.
+bool loadUnwinderForLibc() {
+  void* frame[1];
+  return ::backtrace(frame, 1) > 0;
+}
+
+void ignore(int signal, struct sigaction& previous) {
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  ::sigaction(signal, &ignored, &previous);
+}
+
+struct sigaction gPreviousPipe {};
+struct sigaction gPreviousFileSize {};
+
+// The trace of `trace`, under its heading, or a note where it cannot be made: a trace
+// is best effort.
+void writeTrace(utils::Stream::Owner& err, const ReportTrace& trace,
+                utils::Deadline deadline) noexcept {
+  (void)err.WriteNowUntil(trace.heading, deadline);
+  try {
+    const std::string text = trace.frames == nullptr || trace.frames->Empty()
+                                 ? std::string(trace.missing) + "\n"
+                             : trace.thrown ? FormatThrownTrace(*trace.frames)
+                                            : FormatTrace(*trace.frames);
+    const std::string_view pieces[] = {text, "\n"};
+    (void)err.WriteNowUntil(pieces, deadline);
+  } catch (const std::exception& e) {
+    const std::string_view note[] = {"(no trace: ", e.what(), ")\n\n"};
+    (void)err.WriteNowUntil(note, deadline);
+  } catch (...) {
+    const std::string_view note[] = {"(no trace: unknown failure)\n\n"};
+    (void)err.WriteNowUntil(note, deadline);
+  }
+}
 
 }  // namespace
 
-Ending::Ending() : claimed_(std::chrono::steady_clock::now()) {}
-
-std::optional<Ending> Ending::Claim() {
-  if (!gClaimed.exchange(true)) return Ending();
-  pthread_t self = ::pthread_self();
-  if (gReturning.compare_exchange_strong(self, pthread_t{})) return Ending();
-  return std::nullopt;
+EndDeadlines DeadlinesFrom(std::chrono::steady_clock::time_point claimed) {
+  return {.out = claimed + 400ms,
+          .lines = claimed + 600ms,
+          .traces = claimed + 950ms,
+          .watchdog = claimed + kEndBound};
 }
 
-bool Ending::ClaimReturn() {
-  if (gClaimed.exchange(true)) return false;
-  gReturning.store(::pthread_self());
-  return true;
+PreparedEnding::PreparedEnding() {
+  ignore(SIGPIPE, gPreviousPipe);
+  ignore(SIGXFSZ, gPreviousFileSize);
+  if (!loadUnwinderForLibc()) {
+    // Too little memory for a run that could report its own end.
+    const std::string_view text = "panic: out of memory before the run could start\n";
+    fallback().err.WriteNow({&text, 1});
+    LeaveNow({.status = ExitStatus::stop});
+  }
+  PrepareThreadCapture();
+  (void)fallback();
+  StartWatchdog();
 }
 
-bool Ending::Claimed() { return gClaimed.load(); }
+PreparedEnding::~PreparedEnding() {
+  ::sigaction(SIGPIPE, &gPreviousPipe, nullptr);
+  ::sigaction(SIGXFSZ, &gPreviousFileSize, nullptr);
+}
 
-void Ending::Await() {
+void Ending::begin(Leave how) noexcept {
+  claimed_ = std::chrono::steady_clock::now();
+  how_ = how;
+  ArmWatchdog(DeadlinesFrom(claimed_).watchdog, how, fallback().noteFd, kCutShort);
+  const Session* session = CurrentSession();
+  (session != nullptr ? session->out : fallback().out).Freeze();
+  (session != nullptr ? session->err : fallback().err).Freeze();
+}
+
+Ending* Ending::Claim(Leave how) noexcept {
+  const pthread_t self = ::pthread_self();
+  Ending& end = instance();
+  if (!gClaimed.exchange(true)) {
+    gClaimant.store(self);
+    end.begin(how);
+    return &end;
+  }
+  if (!::pthread_equal(gClaimant.load(), self)) return nullptr;
+  if (gReturning.load() && !gReturnReported.exchange(true)) {
+    gReturning.store(false);
+    end.begin(how);
+    return &end;
+  }
+  // The thread that claimed an end failed inside it: it leaves as it was to leave.
+  LeaveNow(end.how_);
+}
+
+Ending& Ending::ClaimOrWait(Leave how) noexcept {
+  if (Ending* end = Claim(how)) return *end;
+  Wait();
+}
+
+void Ending::Wait() noexcept {
   for (;;) ::pause();
 }
 
-void Ending::FreezeOutput(utils::Stream& out) {
-  out_ = &out;
-  if (auto owner = out.FreezeAndOwnUntil(claimed_ + kGrace)) outOwner_.emplace(std::move(*owner));
+void Ending::ClaimReturn() noexcept {
+  if (gClaimed.exchange(true)) Wait();
+  gClaimant.store(::pthread_self());
+  gReturning.store(true);
 }
 
-void Ending::WriteOut(std::span<const std::string_view> lines) {
-  if (outOwner_) (void)outOwner_->WriteNowUntil(lines, claimed_ + kGrace);
-}
+bool Ending::Returning() noexcept { return gReturning.load(); }
 
-utils::Stream::Owner* Ending::errOwner(utils::Stream& err) {
-  if (&err == out_) return outOwner_ ? &*outOwner_ : nullptr;
-  if (!errOwner_) {
-    if (auto owner = err.FreezeAndOwnUntil(claimed_ + 2 * kGrace))
-      errOwner_.emplace(std::move(*owner));
-  }
-  return errOwner_ ? &*errOwner_ : nullptr;
-}
-
-void Ending::WriteErr(utils::Stream& err, std::span<const std::string_view> lines) {
-  // A report that cannot be written changes nothing: the status stays what it is.
-  // The traces, written last, get the last share of the time.
-  if (utils::Stream::Owner* owner = errOwner(err)) {
-    (void)owner->WriteNowUntil(lines, claimed_ + 3 * kGrace);
+void Ending::OwnOutput() noexcept {
+  if (std::exchange(ownsOutput_, true)) return;
+  const Session* session = CurrentSession();
+  utils::Stream& out = session != nullptr ? session->out : fallback().out;
+  if (auto owner = out.OwnFrozenUntil(DeadlinesFrom(claimed_).out)) {
+    outOwner_.emplace(std::move(*owner));
   }
 }
 
-void Ending::writeErrNote(utils::Stream& err, std::string_view reason) noexcept {
-  const std::string_view note[] = {"(no trace: ", reason, ")\n\n"};
-  WriteErr(err, note);
+void Ending::Finish(const Report& report) noexcept {
+  const EndDeadlines deadlines = DeadlinesFrom(claimed_);
+  const Session* session = CurrentSession();
+  utils::Stream& out = session != nullptr ? session->out : fallback().out;
+  utils::Stream& err = session != nullptr ? session->err : fallback().err;
+
+  OwnOutput();
+  std::optional<utils::Stream::Owner>& outOwner = outOwner_;
+  const bool outWritten = outOwner && outOwner->WriteNowUntil(report.out, deadlines.out) == 0;
+  if (!report.err.empty() || !report.traces.empty()) {
+    std::optional<utils::Stream::Owner> ownErr;
+    if (&err != &out) {
+      if (auto owner = err.OwnFrozenUntil(deadlines.lines)) ownErr.emplace(std::move(*owner));
+    }
+    utils::Stream::Owner* errOwner =
+        &err == &out ? (outOwner ? &*outOwner : nullptr) : (ownErr ? &*ownErr : nullptr);
+    if (errOwner != nullptr) {
+      // Into the same pipe as standard output, whose last line may be cut short.
+      if (session != nullptr && session->errSharesOut && !outWritten) {
+        const std::string_view newline = "\n";
+        (void)errOwner->WriteNowUntil({&newline, 1}, deadlines.lines);
+      }
+      (void)errOwner->WriteNowUntil(report.err, deadlines.lines);
+      for (const ReportTrace& trace : report.traces) writeTrace(*errOwner, trace, deadlines.traces);
+    }
+  }
+  LeaveNow(how_);
 }
 
-void Ending::Exit(ExitStatus status) { ::_exit(static_cast<int>(status)); }
+Ending& Ending::instance() noexcept {
+  static Ending end;
+  return end;
+}
 
-void Ending::Raise(int signal) { utils::EndBySignal(signal); }
+void OnStdoutFailure(int error) {
+  if (error == EPIPE) Ending::ClaimOrWait({.signal = SIGPIPE}).Finish({});
+  utils::PanicWriteError(error);
+}
+
+void ParkForever() noexcept { Ending::Wait(); }
 
 }  // namespace harness

@@ -1,67 +1,57 @@
 #include "harness/run/report.hpp"
 
-#include "utils/quote.hpp"
+#include <chrono>
 
 namespace harness {
 
-void StartLine(Pieces& out, std::string_view marker, std::string_view name) {
-  out << marker << "=== RUN   " << name << "\n";
+Pieces StartLine(std::string_view marker, std::string_view name) {
+  return Pieces(marker, "=== RUN   ", name, "\n");
 }
 
-void ResultLine(Pieces& out, std::string_view marker, bool passed, std::string_view name,
-                Duration elapsed) {
-  out << marker << (passed ? "--- PASS: " : "--- FAIL: ") << name << " (";
-  out.Seconds(elapsed.count()) << ")\n";
+Pieces ResultLine(std::string_view marker, bool passed, std::string_view name, Duration elapsed,
+                  std::string_view held) {
+  return Pieces(marker, passed ? "--- PASS: " : "--- FAIL: ", name, " (", Seconds{elapsed}, ")\n",
+                held);
 }
 
-void Verdict(Pieces& out, std::string_view marker, bool failed) {
-  out << marker << (failed ? "FAIL\n" : "PASS\n");
+Pieces Verdict(std::string_view marker, bool failed) {
+  return Pieces(marker, failed ? "FAIL\n" : "PASS\n");
 }
 
-void ShuffleLine(Pieces& out, std::string_view marker, std::int64_t seed) {
-  out << marker << "-test.shuffle " << seed << "\n";
+Pieces ShuffleLine(std::string_view marker, std::int64_t seed) {
+  return Pieces(marker, "-test.shuffle ", seed, "\n");
 }
 
-void NoTestsWarning(Pieces& out, std::string_view marker) {
-  out << marker << "testing: warning: no tests to run\n";
+Pieces NoTestsWarning(std::string_view marker) {
+  return Pieces(marker, "testing: warning: no tests to run\n");
 }
 
-std::string InvalidListPattern(std::string_view pattern, std::string_view reason) {
-  return "testing: invalid regexp in -test.list (" + utils::Quote(pattern) +
-         "): " + std::string(reason) + "\n";
+Pieces InvalidListPattern(std::string_view marker, std::string_view quoted,
+                          std::string_view reason) {
+  return Pieces(marker, "testing: invalid regexp in -test.list (", quoted, "): ", reason, "\n");
 }
 
-std::string InvalidPattern(std::string_view marker, std::string_view flag, std::string_view pattern,
-                           std::string_view reason) {
-  return std::string(marker) + "testing: invalid regexp for " + std::string(flag) + " " +
-         utils::Quote(pattern) + ": " + std::string(reason) + "\n";
+Pieces InvalidPattern(std::string_view marker, std::string_view flag, std::string_view quoted,
+                      std::string_view reason) {
+  return Pieces(marker, "testing: invalid regexp for ", flag, " ", quoted, ": ", reason, "\n");
 }
 
-void StopHead(Pieces& out, std::string_view text, bool inCheck) {
-  out << "panic: " << text;
-  if (inCheck) out << " [recovered]\n\tpanic: " << text;
-  out << "\n\n";
+Pieces StopHead(std::string_view text, bool inCheck) {
+  if (inCheck) return Pieces("panic: ", text, " [recovered]\n\tpanic: ", text, "\n\n");
+  return Pieces("panic: ", text, "\n\n");
 }
 
-void TimeoutHead(Pieces& out, Duration limit, bool listsRunning,
-                 const std::optional<RunningFacts>& running) {
-  out << "panic: test timed out after ";
-  out.Duration(limit);
-  if (listsRunning) {
-    out << "\nrunning tests:";
-    if (running) {
-      const auto seconds = std::chrono::round<std::chrono::seconds>(running->elapsed);
-      out << "\n\t" << running->name << " (";
-      out.Duration(seconds) << ")";
-    }
-  }
-  out << "\n\n";
+Pieces TimeoutHead(Duration limit, bool listsRunning, const std::optional<RunningFacts>& running) {
+  constexpr std::string_view kHead = "panic: test timed out after ";
+  if (!listsRunning) return Pieces(kHead, DurationText{limit}, "\n\n");
+  if (!running) return Pieces(kHead, DurationText{limit}, "\nrunning tests:\n\n");
+  const auto seconds = std::chrono::round<std::chrono::seconds>(running->elapsed);
+  return Pieces(kHead, DurationText{limit}, "\nrunning tests:\n\t", running->name, " (",
+                DurationText{seconds}, ")\n\n");
 }
 
-void TraceHeading(Pieces& out, std::string_view thread, std::string_view check) {
-  out << thread;
-  if (!check.empty()) out << " " << check;
-  out << ":\n";
+Pieces TraceHeading(std::string_view thread, std::string_view check) {
+  return Pieces(thread, check.empty() ? "" : " ", check, ":\n");
 }
 
 }  // namespace harness

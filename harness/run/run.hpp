@@ -2,7 +2,6 @@
 // verdict and the exit status.
 #pragma once
 
-#include <cstddef>
 #include <span>
 
 #include "harness/check/check.hpp"
@@ -18,13 +17,12 @@ class M {
   // Reads the flags from `argv`, runs the selected checks and returns the exit
   // status: 0 all passed, 1 a check failed or a pattern was invalid, 2 a flag
   // error. A stop inside a check and the timeout end the process with status 2.
-  // Called by main itself.
-  int Run(int argc, const char* const* argv);
+  // Called by main itself, whose call the runner's traces end at.
+  [[gnu::noinline]] int Run(int argc, const char* const* argv);
 
  private:
   friend int Main(const Program&, std::span<const Check>, int, const char* const*);
-  // `outerFrames`: the calls outside main, which traces leave out.
-  int run(int argc, const char* const* argv, std::size_t outerFrames);
+  int run(int argc, const char* const* argv);
 
   const Program& program_;
   std::span<const Check> tests_;
@@ -38,7 +36,9 @@ M MainStart(const Program& program, std::span<const Check> tests,
 
 // All that a check program's main does: starts the harness with the program's check
 // table (and no benchmarks, fuzz targets or examples), runs it on the command line
-// and returns the exit status. Called by main itself.
-int Main(const Program& program, std::span<const Check> tests, int argc, const char* const* argv);
+// and returns the exit status. Called by main itself, whose call the runner's traces
+// end at.
+[[gnu::noinline]] int Main(const Program& program, std::span<const Check> tests, int argc,
+                           const char* const* argv);
 
 }  // namespace harness

@@ -11,6 +11,7 @@
 #include "harness/parse/pattern.hpp"
 #include "harness/run/alarm.hpp"
 #include "harness/run/ending.hpp"
+#include "harness/run/exit_status.hpp"
 #include "harness/run/report.hpp"
 #include "harness/run/run.hpp"
 #include "harness/run/session.hpp"
@@ -18,13 +19,17 @@
 #include "harness/run/stop_handler.hpp"
 #include "harness/run/thread.hpp"
 #include "harness/run/trace.hpp"
-#include "utils/output.hpp"
+#include "utils/quote.hpp"
 #include "utils/stop.hpp"
 
 namespace harness {
 namespace {
 
 constexpr std::string_view kTest2JsonMarker = "\x16";
+
+// Writes one of the harness's own lines through at once, so that a reader sees each
+// event as it happens.
+void writeLine(utils::Stream& stream, const Pieces& line) { stream.WriteNow(line.View()); }
 
 // Which checks a pass runs: those matching -test.run and not matching -test.skip.
 struct Selection {
@@ -35,8 +40,7 @@ struct Selection {
   }
 };
 
-// The selection; its error's text is the line that names the first pattern that does
-// not compile.
+// The selection, or the error line that names the first pattern that does not compile.
 utils::Result<Selection> select(const Settings& settings, std::string_view marker) {
   utils::Result<Selection> selection;
   const std::pair<std::string_view, const std::string*> patterns[] = {
@@ -45,7 +49,8 @@ utils::Result<Selection> select(const Settings& settings, std::string_view marke
     if (text->empty()) continue;
     utils::Result<Pattern> compiled = Pattern::Compile(*text);
     if (compiled.err) {
-      return {{}, utils::Error{InvalidPattern(marker, flag, *text, compiled.err->text)}};
+      const std::string quoted = utils::Quote(*text);
+      return {{}, utils::Error{InvalidPattern(marker, flag, quoted, compiled.err->text).Text()}};
     }
     (flag == "-test.run" ? selection.value.run : selection.value.skip) = std::move(compiled.value);
   }
@@ -61,63 +66,44 @@ void shuffle(std::vector<Check>& checks, std::int64_t seed) {
   }
 }
 
-// Writes one of the harness's own lines through at once, so that a reader sees each
-// event as it happens.
-void writeLine(const Session& session, const Pieces& line) { session.out.WriteNow(line.View()); }
-
-// The harness does nothing past the moment another path began to end the process.
-void stopIfEnding() {
-  if (Ending::Claimed()) Ending::Await();
-}
-
 class Runner {
  public:
   Runner(const Settings& settings, Session& session) : settings_(settings), session_(session) {}
 
   bool anyFailed() const { return anyFailed_; }
 
-  // Runs `check` on a thread of its own and writes its result line.
+  // Runs `check` on a thread of its own and writes its result line. Once an end of
+  // the process has frozen standard output, the first write parks this thread for
+  // good, so no check starts and no line is written after it.
   void run(const Check& check) {
-    stopIfEnding();
     const bool verbose = settings_.verbosity != Verbosity::quiet;
     T t(check.name, LogSettings{verbose, settings_.fullPath});
-    RunningCheck running{.name = check.name, .t = &t, .start = {}};
-    Pieces start;
-    if (verbose) StartLine(start, session_.marker, check.name);
+    const Pieces start = verbose ? StartLine(session_.marker, check.name) : Pieces();
     // The check is published with its start line, so that a timeout's report and
     // standard output agree on what was running.
+    auto started = std::chrono::steady_clock::now();
     session_.out.WriteNow(start.View(), [&] {
-      running.start = std::chrono::steady_clock::now();
-      session_.SetRunning(&running);
+      started = std::chrono::steady_clock::now();
+      session_.SetRunning({.name = check.name, .start = started, .t = &t});
     });
-    stopIfEnding();
     {
       const Thread thread(check.name, kCheckStack, [&] {
-        running.thread.store(::pthread_self());
-        // Every check's thread reaches its function through the same calls.
-        if (session_.checkOuterFrames.load() == 0) session_.checkOuterFrames.store(CallDepth());
+        session_.SetCheckThread();
         try {
-          check.function(t);
+          CallCheck(check.function, t);
         } catch (const FailNowSignal&) {
           // The check ended itself; the result line says how.
         }
-        running.thread.store(pthread_t{});
-        // An end in progress may be tracing this thread: it stays until the end.
-        stopIfEnding();
+        session_.ClearCheckThread();
       });
     }
-    const auto elapsed = std::chrono::steady_clock::now() - running.start;
-    Pieces result;
-    if (t.Failed()) {
-      anyFailed_ = true;
-      ResultLine(result, session_.marker, false, check.name, elapsed);
-      result << t.HeldOutput();
-    } else if (verbose) {
-      ResultLine(result, session_.marker, true, check.name, elapsed);
-    }
-    session_.out.WriteNow(result.View(), [&] { session_.SetRunning(nullptr); });
-    // An end in progress may still read `running`: it stays until the end.
-    stopIfEnding();
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    anyFailed_ = anyFailed_ || t.Failed();
+    const Pieces result =
+        t.Failed() ? ResultLine(session_.marker, false, check.name, elapsed, t.HeldOutput())
+        : verbose  ? ResultLine(session_.marker, true, check.name, elapsed)
+                   : Pieces();
+    session_.out.WriteNow(result.View(), [&] { session_.ClearRunning(); });
   }
 
  private:
@@ -126,44 +112,48 @@ class Runner {
   bool anyFailed_ = false;
 };
 
-ExitStatus listChecks(std::span<const Check> tests, const std::string& pattern) {
+ExitStatus listChecks(std::span<const Check> tests, const std::string& pattern,
+                      const Session& session) {
   const utils::Result<Pattern> compiled = Pattern::Compile(pattern);
   if (compiled.err) {
-    utils::PrintErr(InvalidListPattern(pattern, compiled.err->text));
+    const std::string quoted = utils::Quote(pattern);
+    writeLine(session.err, InvalidListPattern(session.marker, quoted, compiled.err->text));
     return ExitStatus::fail;
   }
   for (const Check& check : tests) {
-    if (compiled.value.Matches(check.name)) utils::PrintAll({check.name, "\n"});
+    if (compiled.value.Matches(check.name)) {
+      const std::string_view line[] = {check.name, "\n"};
+      session.out.Write(line);
+    }
   }
-  utils::FlushStdout();
+  session.out.Flush();
   return ExitStatus::pass;
 }
 
 // The checks of the table that the passes run, the passes themselves, and the verdict.
 ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Session& session) {
-  // Compiled once for all passes, and an invalid pattern is an error even when no
-  // pass would run.
-  const utils::Result<Selection> selection = select(settings, session.marker);
-  if (selection.err) {
-    utils::PrintErr(selection.err->text);
-    return ExitStatus::fail;
-  }
-
   std::vector<Check> order(tests.begin(), tests.end());
   if (settings.shuffle.mode != Shuffle::Mode::off) {
     const std::int64_t seed = settings.shuffle.mode == Shuffle::Mode::seed
                                   ? settings.shuffle.seed
                                   : std::chrono::system_clock::now().time_since_epoch().count();
-    Pieces line;
-    ShuffleLine(line, session.marker, seed);
-    writeLine(session, line);
+    writeLine(session.out, ShuffleLine(session.marker, seed));
     shuffle(order, seed);
   }
 
   Runner runner(settings, session);
   bool ran = false;
   {
+    // The limit covers compiling the patterns too.
     const Alarm alarm(settings.timeout, session);
+    // Compiled once for all passes, and an invalid pattern is an error even when no
+    // pass would run.
+    const utils::Result<Selection> selection = select(settings, session.marker);
+    if (selection.err) {
+      const std::string_view line = selection.err->text;
+      session.err.WriteNow({&line, 1});
+      return ExitStatus::fail;
+    }
     for (std::uint64_t pass = 0; pass < settings.count; ++pass) {
       if (settings.failFast && runner.anyFailed()) break;
       if (pass > 0 && !ran) break;  // nothing matched, and nothing will
@@ -175,15 +165,36 @@ ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Ses
       }
     }
   }
-  if (!ran) {
-    Pieces warning;
-    NoTestsWarning(warning, session.marker);
-    utils::PrintErr(warning.Text());
-  }
-  Pieces verdict;
-  Verdict(verdict, session.marker, runner.anyFailed());
-  writeLine(session, verdict);
+  if (!ran) writeLine(session.err, NoTestsWarning(session.marker));
+  writeLine(session.out, Verdict(session.marker, runner.anyFailed()));
   return runner.anyFailed() ? ExitStatus::fail : ExitStatus::pass;
+}
+
+// The run after its streams exist: the flags, then the list or the passes.
+ExitStatus runWith(const Program& program, std::span<const Check> tests,
+                   std::span<const std::string_view> args, std::string_view programName,
+                   utils::Stream& out, utils::Stream& separateErr) {
+  const utils::Result<Flags> flags = ParseFlags(args, program.features);
+  if (flags.err || flags.value.help) {
+    const std::string usage = Usage(programName, program.features);
+    const std::string_view error = flags.err ? std::string_view(flags.err->text) : "";
+    const std::string_view lines[] = {error, flags.err ? "\n" : "", usage};
+    out.Flush();
+    separateErr.WriteNow(lines);
+    return flags.err ? ExitStatus::stop : ExitStatus::pass;
+  }
+  const Settings& settings = flags.value.settings;
+  // Standard error joins standard output in test2json mode.
+  const bool test2json = settings.verbosity == Verbosity::test2json;
+  utils::Stream& err = test2json ? out : separateErr;
+  const utils::ScopedStreams streams(out, err);
+  Session session(program, test2json ? kTest2JsonMarker : "", out, err);
+  const ScopedSession registered(session);
+  const Signals signals;
+  const ExitStatus status = !settings.list.empty() ? listChecks(tests, settings.list, session)
+                                                   : runPasses(tests, settings, session);
+  out.Flush();
+  return status;
 }
 
 }  // namespace
@@ -200,49 +211,26 @@ M MainStart(const Program& program, std::span<const Check> tests,
 }
 
 int M::Run(int argc, const char* const* argv) {
-  // This call and its caller, main, are the runner's own; the rest start the process.
-  const std::size_t depth = CallDepth();
-  return run(argc, argv, depth >= 2 ? depth - 2 : 0);
+  SetRunnerCaller(__builtin_return_address(0));
+  return run(argc, argv);
 }
 
 int Main(const Program& program, std::span<const Check> tests, int argc, const char* const* argv) {
-  const std::size_t depth = CallDepth();
-  return MainStart(program, tests, {}, {}, {}).run(argc, argv, depth >= 2 ? depth - 2 : 0);
+  SetRunnerCaller(__builtin_return_address(0));
+  return MainStart(program, tests, {}, {}, {}).run(argc, argv);
 }
 
-int M::run(int argc, const char* const* argv, std::size_t outerFrames) {
+int M::run(int argc, const char* const* argv) {
   InstallStopHandler();
-  const BrokenPipesFail brokenPipesFail;
+  const PreparedEnding prepared;
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const std::string_view programName = argc > 0 ? argv[0] : "check";
-
-  const utils::Result<Flags> flags = ParseFlags(args, program_.features);
-  if (flags.err) {
-    utils::PrintErr(flags.err->text + "\n" + Usage(programName, program_.features));
-    return static_cast<int>(ExitStatus::stop);
-  }
-  if (flags.value.help) {
-    utils::PrintErr(Usage(programName, program_.features));
-    return static_cast<int>(ExitStatus::pass);
-  }
-  const Settings& settings = flags.value.settings;
-  if (!settings.list.empty()) return static_cast<int>(listChecks(tests_, settings.list));
-
-  // The run's streams: standard error joins standard output in test2json mode.
-  const bool test2json = settings.verbosity == Verbosity::test2json;
-  utils::Stream out = utils::Stream::ForStdout(OnStdoutFailure);
-  utils::Stream separateErr(STDERR_FILENO, utils::Stream::Mode::writeThrough, 0, nullptr);
-  utils::Stream& err = test2json ? out : separateErr;
-  const utils::ScopedStreams streams(out, err);
-
-  Session session(program_, test2json ? kTest2JsonMarker : "", out, err, outerFrames);
-  const ScopedSession registered(session);
-  PrepareThreadCapture();
-  const Signals signals(session);
-  const ExitStatus status = runPasses(tests_, settings, session);
-  out.Flush();
+  // The run's streams, made first, so that every line of the run goes through them.
+  utils::Stream out = utils::Stream::ForStdout({.onFailure = OnStdoutFailure, .park = ParkForever});
+  utils::Stream err(STDERR_FILENO, utils::Stream::Mode::writeThrough, 0, {.park = ParkForever});
+  const ExitStatus status = runWith(program_, tests_, args, programName, out, err);
   // The run's own end: from here no other path may end the process.
-  if (!Ending::ClaimReturn()) Ending::Await();
+  Ending::ClaimReturn();
   return static_cast<int>(status);
 }
 

@@ -1,34 +1,41 @@
 // The run in progress, as the paths that end the process from other threads see it:
-// facts fixed when the run starts, and the check that is running, published so that
-// they read it without a lock.
+// facts fixed when the run starts, and the check that is running, a value that they
+// copy under a small lock that they wait on only until a deadline.
 #pragma once
 
 #include <pthread.h>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string_view>
 
 #include "harness/check/check.hpp"
 #include "harness/parse/program.hpp"
+#include "utils/call_stack.hpp"
 #include "utils/stream.hpp"
 
 namespace harness {
 
-// One run of one check, kept by the runner until the check has ended.
+// One run of one check.
 struct RunningCheck {
   std::string_view name;  // from the check table, which outlives the run
-  const T* t = nullptr;   // to be read only on the check's own thread
   std::chrono::steady_clock::time_point start;
-  // The check's thread from just before its function starts until it has returned;
-  // 0 outside that span.
-  std::atomic<pthread_t> thread{0};
+  const T* t = nullptr;  // to be read only on the check's own thread
+  // The check's thread, from just before its function starts until it has returned.
+  std::optional<pthread_t> thread = {};
+};
+
+// What an end of the process knows of the run the moment it begins.
+struct Snapshot {
+  std::optional<RunningCheck> running;
+  utils::Frames checkFrames;  // the running check's calls, where asked for and answered
 };
 
 class Session {
  public:
-  Session(const Program& program, std::string_view marker, utils::Stream& out, utils::Stream& err,
-          std::size_t runnerOuterFrames);
+  Session(const Program& forProgram, std::string_view lineMarker, utils::Stream& outStream,
+          utils::Stream& errStream);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -37,17 +44,26 @@ class Session {
   const pthread_t mainThread;     // the runner's
   utils::Stream& out;
   utils::Stream& err;  // `out` itself where standard error joins standard output
-  // How many of the outermost calls on the runner's thread, and on a check's, are
-  // not main's or the check's own: the traces leave them out. 0 where not known.
-  const std::size_t runnerOuterFrames;
-  std::atomic<std::size_t> checkOuterFrames{0};
+  // Whether standard error's bytes land where standard output's do (2>&1), so that
+  // a report must not begin in the middle of a line of standard output.
+  const bool errSharesOut;
 
-  // Publishes `check` as the running one, or none.
-  void SetRunning(RunningCheck* check) { running_.store(check); }
-  RunningCheck* Running() const { return running_.load(); }
+  // For the runner: `check` is running from now on, or none is.
+  void SetRunning(const RunningCheck& check);
+  void ClearRunning();
+  // For the check's thread, around the check function.
+  void SetCheckThread();
+  void ClearCheckThread();
+
+  // A copy of the running check, and with `traceCheck` the calls of its thread, taken
+  // while it cannot end; empty where the lock is not had by `deadline`.
+  Snapshot Take(utils::Deadline deadline, bool traceCheck) const;
 
  private:
-  std::atomic<RunningCheck*> running_{nullptr};
+  class Lock;
+
+  mutable std::atomic_flag locked_;
+  std::optional<RunningCheck> running_;
 };
 
 // Registers `session` as the run of this process while it lives, for the handlers

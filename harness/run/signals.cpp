@@ -3,10 +3,8 @@
 #include <pthread.h>
 
 #include <array>
-#include <cerrno>
 
 #include "harness/run/ending.hpp"
-#include "utils/stream.hpp"
 
 namespace harness {
 namespace {
@@ -24,7 +22,7 @@ bool hasDefaultAction(int signal) {
 
 }  // namespace
 
-Signals::Signals(const Session& session) {
+Signals::Signals() {
   sigemptyset(&ending_);
   for (const int signal : kEndingSignals) {
     if (hasDefaultAction(signal)) sigaddset(&ending_, signal);
@@ -32,7 +30,7 @@ Signals::Signals(const Session& session) {
   watched_ = ending_;
   sigaddset(&watched_, stopSignal());
   ::pthread_sigmask(SIG_BLOCK, &watched_, &previous_);
-  watcher_.emplace("the signal watcher", kServiceStack, [this, &session] { watch(session); });
+  watcher_.emplace("the signal watcher", kServiceStack, [this] { watch(); });
 }
 
 Signals::~Signals() {
@@ -41,39 +39,25 @@ Signals::~Signals() {
   ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-void Signals::watch(const Session& session) {
-  for (;;) {
-    const int signal = ::sigwaitinfo(&watched_, nullptr);
-    if (signal < 0) continue;  // interrupted, as by the capture of this thread's trace
-    if (signal == stopSignal()) return;
-    // A second signal ends the process at once, by its default action.
-    ::pthread_sigmask(SIG_UNBLOCK, &ending_, nullptr);
-    std::optional<Ending> ending = Ending::Claim();
-    // Another path is ending the process, the run's own end among them: that end
-    // goes on, and stops this thread when it is the run's.
-    if (!ending) continue;
-    ending->FreezeOutput(session.out);
-    ending->WriteOut({});
-    ending->Raise(signal);
+void Signals::watch() {
+  int signal = -1;
+  // Interrupted, as by the capture of this thread's trace.
+  while ((signal = ::sigwaitinfo(&watched_, nullptr)) < 0) {
   }
-}
-
-BrokenPipesFail::BrokenPipesFail() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, &previous_);
-}
-
-BrokenPipesFail::~BrokenPipesFail() { ::sigaction(SIGPIPE, &previous_, nullptr); }
-
-void OnStdoutFailure(int error) {
-  if (error == EPIPE) {
-    std::optional<Ending> ending = Ending::Claim();
-    if (!ending) Ending::Await();
-    ending->Raise(SIGPIPE);
+  if (signal == stopSignal()) return;
+  // From here on this thread takes those signals by their default action, at once.
+  ::pthread_sigmask(SIG_UNBLOCK, &ending_, nullptr);
+  Ending* ending = Ending::Claim({.signal = signal});
+  if (ending != nullptr) ending->Finish({});
+  // The run is returning from main: nothing of it is left to write.
+  if (Ending::Returning()) LeaveNow({.signal = signal});
+  // Another end is on its way; a second signal ends the process at once. The runner
+  // may still stop this thread on its way out.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, stopSignal());
+  while (::sigwaitinfo(&stop, nullptr) != stopSignal()) {
   }
-  utils::PanicWriteError(error);
 }
 
 }  // namespace harness

@@ -4,37 +4,35 @@
 
 #include <chrono>
 #include <exception>
-#include <optional>
 #include <string_view>
 
+#include "harness/run/capture.hpp"
 #include "harness/run/ending.hpp"
 #include "harness/run/report.hpp"
 #include "harness/run/session.hpp"
 #include "harness/run/thread.hpp"
-#include "harness/run/trace.hpp"
-#include "utils/output.hpp"
 #include "utils/stop.hpp"
 
 namespace harness {
 namespace {
 
+// How long a stop waits for the running check's facts.
+constexpr std::chrono::milliseconds kSnapshotWait{100};
+
 // What escaped, read in place: a stop brings the trace of where it was made; anything
 // else gets the trace of where it ended the thread, which no unwinding has left.
 struct Escaped {
   std::string_view text;
-  Frames frames;
+  utils::Frames frames;
   bool thrown = false;  // the trace was taken inside the throw
 };
 
 Escaped describe() {
-  if (!std::current_exception()) {
-    return {"terminate called without an exception", CaptureHere(), false};
-  }
+  if (!std::current_exception()) return {"terminate called without an exception", CaptureHere()};
   try {
     throw;
   } catch (const utils::Stop& stop) {
-    const bool truncated = stop.frames().size() + 1 >= utils::Stop::kMaxFrames;
-    return {stop.text(), Frames(stop.frames(), false, truncated), false};
+    return {stop.text(), stop.frames()};
   } catch (const std::exception& e) {
     return {e.what(), CaptureHere(), true};
   } catch (...) {
@@ -42,44 +40,29 @@ Escaped describe() {
   }
 }
 
-// How many outermost calls of the failed thread its trace leaves out.
-std::size_t outerFrames(const Session* session, bool inCheck) {
-  if (session == nullptr) return 0;
-  if (inCheck) return session->checkOuterFrames.load();
-  return ::pthread_equal(::pthread_self(), session->mainThread) ? session->runnerOuterFrames : 0;
-}
-
 [[noreturn]] void onStop() noexcept {
-  const auto now = std::chrono::steady_clock::now();
-  std::optional<Ending> ending = Ending::Claim();
-  if (!ending) Ending::Await();
+  Ending& ending = Ending::ClaimOrWait({.status = ExitStatus::stop});
   const Escaped escaped = describe();
+  const Session* session = CurrentSession();
+  const Snapshot snapshot =
+      session != nullptr ? session->Take(ending.Claimed() + kSnapshotWait, false) : Snapshot{};
+  const std::optional<RunningCheck>& running = snapshot.running;
+  const bool inCheck =
+      running && running->thread && ::pthread_equal(*running->thread, ::pthread_self());
 
-  Session* const session = CurrentSession();
-  utils::Stream& out = session != nullptr ? session->out : utils::Stdout();
-  utils::Stream& err = session != nullptr ? session->err : utils::Stderr();
-  const RunningCheck* running = session != nullptr ? session->Running() : nullptr;
-  const bool inCheck = running != nullptr && running->thread.load() == ::pthread_self();
-
-  ending->FreezeOutput(out);
-  Pieces result;
-  if (inCheck) {
-    ResultLine(result, session->marker, false, running->name, now - running->start);
-    result << running->t->HeldOutput();
-  }
-  ending->WriteOut(result.View());
-
-  Pieces head;
-  StopHead(head, escaped.text, inCheck);
+  // The held output is the check's own, read on its own thread.
+  const Pieces result =
+      inCheck ? ResultLine(session->marker, false, running->name, ending.Claimed() - running->start,
+                           running->t->HeldOutput())
+              : Pieces();
+  const Pieces head = StopHead(escaped.text, inCheck);
   // A failure elsewhere is the harness's own and says on which thread it happened.
-  if (!inCheck) TraceHeading(head, CurrentThreadPurpose());
-  ending->WriteErr(err, head.View());
-  const std::size_t outer = outerFrames(session, inCheck);
-  ending->WriteTrace(err, [&] {
-    return escaped.thrown ? FormatThrownTrace(escaped.frames, outer)
-                          : FormatTrace(escaped.frames, outer);
-  });
-  ending->Exit(ExitStatus::stop);
+  const Pieces heading = inCheck ? Pieces() : TraceHeading(CurrentThreadPurpose());
+  const ReportTrace trace{.heading = heading.View(),
+                          .frames = &escaped.frames,
+                          .thrown = escaped.thrown,
+                          .missing = "(no calls)"};
+  ending.Finish({.out = result.View(), .err = head.View(), .traces = {&trace, 1}});
 }
 
 }  // namespace

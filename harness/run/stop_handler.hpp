@@ -1,4 +1,5 @@
-// The report of a stop, or of anything else that escapes a thread of the run.
+// The report of a stop, or of anything else that escapes a thread of the run: the
+// facts of what escaped and where, handed to the end of the process.
 #pragma once
 
 namespace harness {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "harness/run/trace.hpp"
 #include "utils/stop.hpp"
 
 namespace harness {
@@ -31,9 +32,9 @@ Thread::Thread(std::string_view purpose, std::size_t stackSize, std::function<vo
 std::string_view CurrentThreadPurpose() { return tPurpose; }
 
 void* Thread::run(void* start) {
-  const auto& [purpose, body] = *static_cast<const Start*>(start);
-  tPurpose = purpose;
-  body();
+  const auto& begun = *static_cast<const Start*>(start);
+  tPurpose = begun.purpose;
+  CallThreadBody(begun.body);
   return nullptr;
 }
 
@@ -41,6 +42,14 @@ void Thread::Join() {
   if (!joinable_) return;
   ::pthread_join(id_, nullptr);
   joinable_ = false;
+}
+
+void Thread::Detach() {
+  if (!joinable_) return;
+  ::pthread_detach(id_);
+  joinable_ = false;
+  // The thread may outlive this object, so its body goes with it, for good.
+  static_cast<void>(start_.release());
 }
 
 }  // namespace harness

@@ -1,62 +1,36 @@
-// Traces of the calls active on a thread, for the reports of a stop and the timeout.
+// Traces of the calls active on a thread, as the reports of a stop and the timeout
+// write them, and where each kind of thread's own calls end.
 #pragma once
 
-#include <pthread.h>
-
-#include <array>
-#include <chrono>
-#include <cstddef>
-#include <span>
+#include <functional>
 #include <string>
+
+#include "harness/check/check.hpp"
+#include "utils/call_stack.hpp"
 
 namespace harness {
 
-// The calls active on a thread, innermost first: return addresses, except for a
-// thread interrupted by a signal, whose first frame is where it was interrupted.
-// Held in place, so that taking them allocates nothing.
-class Frames {
- public:
-  static constexpr std::size_t kMax = 128;
+using utils::Frames;
 
-  Frames() = default;
-  // `truncated`: the thread had more calls than `addresses` holds, the outermost.
-  Frames(std::span<void* const> addresses, bool interrupted, bool truncated);
-
-  std::span<void* const> View() const { return {addresses_.data(), count_}; }
-  bool Empty() const { return count_ == 0; }
-  bool Interrupted() const { return interrupted_; }
-  // Whether the thread had more calls than the frames hold: the outermost are missing.
-  bool Truncated() const { return truncated_; }
-
- private:
-  std::array<void*, kMax> addresses_{};
-  std::size_t count_ = 0;
-  bool interrupted_ = false;
-  bool truncated_ = false;
-};
+// A trace shows a thread's own calls only: a check's ends at the check function, that
+// of a thread the harness started at its body, and the runner's at main. Each ends
+// where one of these functions, which are never inlined, stands in the trace.
+//
+// Runs `check` with `t`.
+[[gnu::noinline]] void CallCheck(CheckFunction check, T& t);
+// Runs the body of a thread that the harness started.
+[[gnu::noinline]] void CallThreadBody(const std::function<void()>& body);
+// Records the return address of harness::Main (or M::Run) into main, whose call is
+// the last that the runner's trace shows.
+void SetRunnerCaller(const void* returnAddress);
 
 // One line per call, innermost first: its number, the function's name as people
 // write it and, where known, "at file:line" with files of the project named from its
-// source root; a function without a name shows its module and offset. The last
-// `outerFrames` calls, those that started the thread (or main) and are nobody's to
-// read, are left out.
-std::string FormatTrace(const Frames& frames, std::size_t outerFrames);
+// source root; a function without a name shows its module and offset.
+std::string FormatTrace(const Frames& frames);
 
 // The same for the trace of something thrown past its thread, taken where the
 // thread ended: the calls of the throwing machinery are left out too.
-std::string FormatThrownTrace(const Frames& frames, std::size_t outerFrames);
-
-// The calls active on the calling thread, from its caller outward.
-[[gnu::noinline]] Frames CaptureHere();
-
-// The number of calls active on the calling thread, its caller's own included.
-[[gnu::noinline]] std::size_t CallDepth();
-
-// Makes CaptureThread work; call once, before the threads to be traced start.
-void PrepareThreadCapture();
-
-// The calls active on `thread`, taken by interrupting it with a signal. Empty when
-// the thread does not answer within `wait`.
-Frames CaptureThread(pthread_t thread, std::chrono::milliseconds wait);
+std::string FormatThrownTrace(const Frames& frames);
 
 }  // namespace harness

@@ -1,0 +1,24 @@
+// The watchdog: a thread that ends the process at a set time once an end of the
+// process has begun, whatever any other thread, reader or allocator is doing, so
+// that every end is bounded by construction.
+#pragma once
+
+#include <chrono>
+#include <string_view>
+
+#include "harness/run/leave.hpp"
+
+namespace harness {
+
+// Starts the watchdog's thread, for the life of the process; a thread that cannot
+// start is a stop. Later calls do nothing.
+void StartWatchdog();
+
+// From now on the process leaves as `how` at `deadline`, unless it has left before,
+// first writing `note` (which outlives the process) to `noteFd`, a descriptor that
+// never blocks, or -1 for none. Does nothing when the watchdog did not start, or a
+// second time. Allocates nothing.
+void ArmWatchdog(std::chrono::steady_clock::time_point deadline, Leave how, int noteFd,
+                 std::string_view note) noexcept;
+
+}  // namespace harness
