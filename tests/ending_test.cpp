@@ -29,6 +29,7 @@ using testproc::kDay16;
 using testproc::kDay22;
 using testproc::kFixture;
 constexpr bool kSanitized = SANITIZED;
+constexpr bool kThreadSanitized = THREAD_SANITIZED;
 
 // An end's own bound, and what a loaded machine may add to a process's start and end:
 // a ceiling that only a hang, or an end that takes its time twice over, passes.
@@ -437,6 +438,7 @@ std::string freshFile(std::string_view name) {
 }
 
 TEST(FileSizeLimit, OnStandardOutputIsAStop) {
+  if (kThreadSanitized) GTEST_SKIP() << "ThreadSanitizer's runtime writes a file as it starts";
   const auto r = RunFaulty(kDay16, {}, faults([](Faults& f) {
                              f.stdoutFile = freshFile("stdout");
                              f.shellSetup = "ulimit -f 1";
@@ -456,6 +458,7 @@ struct LimitedStderr {
 class FileSizeLimitOnStderr : public testing::TestWithParam<LimitedStderr> {};
 
 TEST_P(FileSizeLimitOnStderr, LeavesTheStatusAsItIs) {
+  if (kThreadSanitized) GTEST_SKIP() << "ThreadSanitizer's runtime writes a file as it starts";
   const auto r = RunFaulty(GetParam().program, GetParam().args, faults([](Faults& f) {
                              f.stderrFile = freshFile("stderr");
                              f.shellSetup = "ulimit -f 0";
