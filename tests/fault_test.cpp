@@ -3,6 +3,7 @@
 // values at or past their limits. Each must end in a defined way, never hang.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <future>
@@ -22,6 +23,7 @@ using testproc::RunFaulty;
 using testproc::kDay16;
 using testproc::kDay22;
 using testproc::kFixture;
+using namespace std::chrono_literals;
 
 // The lines of `err` that open a report: those that begin with "panic: ".
 std::vector<std::string> reportHeaders(std::string_view err) {
@@ -191,8 +193,10 @@ const std::string kNoTests = "testing: warning: no tests to run\n";
 struct OddFlags {
   Run run;
   std::string outStart;  // standard output begins with this (durations masked)
-  std::string errStart;  // standard error begins with this
+  std::string errStart;  // standard error begins with this; when empty, it stays empty
   int status;
+  // For the fixture's TestWaitsForInput: how long its input is held once it waits.
+  std::chrono::milliseconds inputHeld{0};
 };
 
 class OddFlagValues : public testing::TestWithParam<OddFlags> {};
@@ -200,10 +204,19 @@ class OddFlagValues : public testing::TestWithParam<OddFlags> {};
 TEST_P(OddFlagValues, GiveTheirDefinedOutcome) {
   const OddFlags& c = GetParam();
   SCOPED_TRACE(describe(c.run));
-  const auto r = RunFaulty(c.run.program, c.run.args, {});
+  Faults faults;
+  if (c.inputHeld > 0ms) {
+    faults.holdStdin = c.inputHeld;
+    faults.holdStdinFrom = "waiting\n";
+  }
+  const auto r = RunFaulty(c.run.program, c.run.args, faults);
   EXPECT_FALSE(r.killed);
   EXPECT_TRUE(MaskDurations(r.out).starts_with(c.outStart)) << r.out.substr(0, 300);
-  EXPECT_TRUE(r.err.starts_with(c.errStart)) << r.err.substr(0, 300);
+  if (c.errStart.empty()) {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_TRUE(r.err.starts_with(c.errStart)) << r.err.substr(0, 300);
+  }
   EXPECT_EQ(r.status, c.status);
 }
 
@@ -247,6 +260,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "PASS\n",
                  "",
                  0},
+        // A check that ends at once may end before the alarm's thread has looked at
+        // its deadline at all; this one waits long enough for a wrong deadline to fire.
+        OddFlags{
+            {kFixture, {"-test.timeout=2562047h47m16.854775807s", "-test.run=^TestWaitsForInput$"}},
+            "PASS\n",
+            "waiting\n",
+            0,
+            500ms},
         OddFlags{
             {kDay22, {"-test.timeout=2562047h47m16.854775808s"}},
             "",

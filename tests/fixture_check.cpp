@@ -1,19 +1,24 @@
 // A check program with checks that take every path the real ones never take: a
-// mismatch, a stop, a hang, output, a diff of texts, and the ends of a run under
-// faults.
+// mismatch, a stop, a hang, output, a diff of texts, stops on other threads and deep
+// below the check, a check whose length the test decides, and the ends of a run
+// under faults.
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "harness/harness.hpp"
+#include "harness/run/thread.hpp"
 #include "utils/utils.hpp"
 
 namespace {
@@ -106,6 +111,40 @@ void TestHangInTrace(harness::T&) {
   for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// Logs through its handle, then stops: the logged text still goes out with its
+// result line.
+void TestLogsThenStops(harness::T& t) {
+  t.LogError("logged before the stop", std::source_location::current());
+  (void)utils::MustAtoi("after the log");
+}
+
+// A stop on a thread that the check starts through the harness, which names it.
+void TestStopOnAHarnessThread(harness::T&) {
+  const harness::Thread helper("the helper", harness::kServiceStack,
+                               [] { (void)utils::MustAtoi("on the helper"); });
+}
+
+// A stop twelve calls below the check, so that its trace has more than ten frames.
+[[gnu::noinline]] std::int64_t readAfterCalls(int calls, std::string_view text) {
+  if (calls == 0) return utils::MustAtoi(text);
+  const std::int64_t n = readAfterCalls(calls - 1, text);
+  // Work after the call keeps each call a frame of its own.
+  utils::Println("read", n);
+  return n;
+}
+void TestStopDeep(harness::T&) { (void)readAfterCalls(12, "deep"); }
+
+// Says "waiting" on standard error, past the streams, then reads standard input to
+// its end: the test that holds standard input decides how long the check runs.
+void TestWaitsForInput(harness::T&) {
+  (void)::write(STDERR_FILENO, "waiting\n", 8);
+  char buffer[64];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n == 0 || (n < 0 && errno != EINTR)) return;
+  }
+}
+
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
     .features = harness::kAllFeatures,
@@ -126,6 +165,10 @@ constexpr harness::Check tests[] = {
     {"TestStopWithoutMemory", TestStopWithoutMemory},
     {"TestHangWithoutMemory", TestHangWithoutMemory},
     {"TestHangInTrace", TestHangInTrace},
+    {"TestLogsThenStops", TestLogsThenStops},
+    {"TestStopOnAHarnessThread", TestStopOnAHarnessThread},
+    {"TestStopDeep", TestStopDeep},
+    {"TestWaitsForInput", TestWaitsForInput},
 };
 
 }  // namespace

@@ -58,10 +58,14 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const Faults& faults,
-            const Pipe& out, const Pipe& err) {
+            const Pipe& in, const Pipe& out, const Pipe& err) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (in.read >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, in.read, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   if (!faults.stdoutFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, faults.stdoutFile.c_str(), O_WRONLY | O_CREAT,
                                      0644);
@@ -116,12 +120,23 @@ std::string_view keepLines(std::string_view got, std::size_t readLines, std::siz
   return got.substr(0, end);
 }
 
+// Whether `line` is a line of a trace: "N# call", with N padded or not, or the note
+// that ends a trace cut short.
+bool traceLine(std::string_view line) {
+  if (line == "    ... (outer calls not shown)") return true;
+  line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+  const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
+  return digits > 0 && line.substr(digits).starts_with("# ");
+}
+
 }  // namespace
 
 FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
                        const Faults& faults) {
   const bool toFile = !faults.stdoutFile.empty();
   const Pipe out = toFile ? Pipe{} : makePipe(), err = makePipe();
+  const bool holdsStdin = faults.holdStdin.count() > 0;
+  Pipe in = holdsStdin ? makePipe() : Pipe{};
   // A reader of no lines is gone before the program starts, so that even its first
   // write finds the pipe closed.
   const bool goneAtStart = !toFile && faults.readLines == 0;
@@ -138,9 +153,13 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
     ::fcntl(err.write, F_SETFL, flags);
   }
   const auto started = Clock::now();
-  const pid_t pid = spawn(commandLine(path, args, faults), environment(faults), faults, out, err);
+  const pid_t pid =
+      spawn(commandLine(path, args, faults), environment(faults), faults, in, out, err);
   if (!toFile) ::close(out.write);
   ::close(err.write);
+  if (holdsStdin) ::close(in.read);
+  bool holding = false;  // `holdStdinFrom` has shown, since `holdingSince`
+  Clock::time_point holdingSince;
 
   FaultyResult result;
   const auto deadline = started + faults.limit;
@@ -231,7 +250,21 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
            Clock::now() - firstSignal >= faults.signalGap * static_cast<int>(signalsSent)) {
       ::kill(pid, faults.signals[signalsSent++]);
     }
+    if (in.write >= 0 && !holding &&
+        (result.out.find(faults.holdStdinFrom) != std::string::npos ||
+         result.err.find(faults.holdStdinFrom) != std::string::npos)) {
+      holding = true;
+      holdingSince = Clock::now();
+    }
+    // Taken before the close, so that the program's read ends later still.
+    if (const auto now = Clock::now(); holding && now - holdingSince >= faults.holdStdin) {
+      ::close(in.write);
+      in.write = -1;
+      holding = false;
+      result.stdinHeld = now - holdingSince;
+    }
   }
+  if (in.write >= 0) ::close(in.write);
   if (!exited) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -267,6 +300,25 @@ std::string MaskDurations(std::string text) {
     }
   }
   return text;
+}
+
+std::string MaskTraces(std::string_view text) {
+  std::string masked;
+  bool inTrace = false;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    const bool traced = traceLine(line);
+    if (!traced) {
+      masked += line;
+      if (end < text.size()) masked += '\n';
+    } else if (!inTrace) {
+      masked += "<frames>\n";
+    }
+    inTrace = traced;
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return masked;
 }
 
 }  // namespace testproc

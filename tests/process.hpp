@@ -51,11 +51,19 @@ struct Faults {
   std::string shellSetup;        // when set, run by /bin/sh after these commands (ulimit ...)
   std::vector<std::string> env;  // NAME=value entries added to the environment
   std::chrono::milliseconds limit{60'000};  // the program is killed after running this long
+  // When set, standard input is a pipe that gives no data and is closed this long
+  // after standard output or standard error first holds `holdStdinFrom`, a text that
+  // the program writes once it waits for its input.
+  std::chrono::milliseconds holdStdin{0};
+  std::string holdStdinFrom;
 };
 
 struct FaultyResult : Result {
   bool killed = false;                   // the limit ran out and the program was killed
   std::chrono::milliseconds elapsed{0};  // from start until the program ended
+  // With `holdStdin`: from when `holdStdinFrom` was read until standard input was
+  // closed, or 0 when it never was.
+  std::chrono::nanoseconds stdinHeld{0};
 };
 
 // Runs `path` with `args` under `faults`.
@@ -65,5 +73,9 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
 // `text` with the hundredths of every check duration such as "(0.01s)" written as
 // "(0.XXs)"; the seconds before the point stay, since they do not vary in a short check.
 std::string MaskDurations(std::string text);
+
+// `text` with each trace, a run of lines "N# call at file:line", written as the one
+// line "<frames>": what the frames hold varies with the build.
+std::string MaskTraces(std::string_view text);
 
 }  // namespace testproc

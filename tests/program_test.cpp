@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "process.hpp"
@@ -13,7 +17,9 @@
 namespace {
 
 using testproc::MaskDurations;
+using testproc::MaskTraces;
 using testproc::RunProgram;
+using namespace std::chrono_literals;
 
 using testproc::kDay16;
 using testproc::kDay22;
@@ -109,11 +115,43 @@ TEST(FixtureProgram, StopEndsTheProcessWithItsReport) {
   EXPECT_EQ(r.status, 2);
 }
 
+TEST(FixtureProgram, StopsAfterALogAndOffTheCheckThread) {
+  const std::string atoi = R"(panic: ParseInt: parsing ")";
+  struct Stop {
+    std::string check;
+    std::string out;  // durations masked
+    std::string err;  // traces masked
+  };
+  const Stop cases[] = {
+      // What the check logged before the stop follows its result line.
+      {"TestLogsThenStops",
+       "--- FAIL: TestLogsThenStops (0.XXs)\n    fixture_check.cpp:" +
+           std::to_string(fixtureLine("t.LogError(\"logged before the stop\"")) +
+           ": logged before the stop\n",
+       atoi + R"(after the log": invalid syntax [recovered])" + "\n\t" + atoi +
+           R"(after the log": invalid syntax)" + "\n\n<frames>\n\n"},
+      // A stop on a thread that is not the check's is the harness's own: no result
+      // line, and the trace says which thread it was.
+      {"TestStopOnAHarnessThread", "",
+       atoi + R"(on the helper": invalid syntax)" + "\n\nthe helper:\n<frames>\n\n"},
+  };
+  for (const Stop& c : cases) {
+    SCOPED_TRACE(c.check);
+    const auto r = RunProgram(kFixture, {"-test.run=^" + c.check + "$"});
+    EXPECT_EQ(MaskDurations(r.out), c.out);
+    EXPECT_EQ(MaskTraces(r.err), c.err) << r.err;
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
 TEST(FixtureProgram, TimeoutListsTheRunningCheckAndTracesIt) {
   const auto r = RunProgram(kFixture, {"-test.run=Hang", "-test.timeout=200ms"});
   EXPECT_EQ(r.out, "hanging\n");
-  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2),
-            "panic: test timed out after 200ms\nrunning tests:\n\tTestHang (0s)\n\n");
+  // The check's trace, then the runner's.
+  EXPECT_EQ(MaskTraces(r.err),
+            "panic: test timed out after 200ms\nrunning tests:\n\tTestHang (0s)\n\n"
+            "check TestHang:\n<frames>\n\nrunner:\n<frames>\n\n")
+      << r.err;
   EXPECT_NE(r.err.find("TestHang(harness::T&) at"), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 2);
 }
@@ -152,10 +190,84 @@ TEST(FixtureProgram, SameShuffleSeedSameOrder) {
   EXPECT_NE(order, table);
 }
 
-TEST(FixtureProgram, QuickCheckTakesNoTime) {
+struct ShuffledTable {
+  std::string program;
+  std::vector<std::string> checks;  // the checks run, in table order
+};
+
+class Shuffle : public testing::TestWithParam<ShuffledTable> {};
+
+TEST_P(Shuffle, SomeSeedMovesEachCheck) {
+  const ShuffledTable& c = GetParam();
+  std::string run;
+  for (const std::string& check : c.checks) run += (run.empty() ? "^(" : "|") + check;
+  run += ")$";
+  std::vector<bool> moved(c.checks.size(), false);
+  for (int seed = 1; seed <= 50 && std::ranges::count(moved, false) > 0; ++seed) {
+    const std::string s = std::to_string(seed);
+    SCOPED_TRACE("seed " + s);
+    const auto r = RunProgram(c.program, {"-test.v", "-test.run=" + run, "-test.shuffle=" + s});
+    ASSERT_TRUE(r.out.starts_with("-test.shuffle " + s + "\n=== RUN")) << r.out.substr(0, 100);
+    const std::vector<std::string> order = started(r.out);
+    ASSERT_TRUE(std::ranges::is_permutation(order, c.checks)) << testing::PrintToString(order);
+    for (std::size_t place = 0; place < order.size(); ++place) {
+      const auto inTable = std::ranges::find(c.checks, order[place]) - c.checks.begin();
+      if (static_cast<std::size_t>(inTable) != place)
+        moved[static_cast<std::size_t>(inTable)] = true;
+    }
+  }
+  for (std::size_t i = 0; i < c.checks.size(); ++i) {
+    EXPECT_TRUE(moved[i]) << c.checks[i] << " keeps its place for every seed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Shuffle,
+    testing::Values(ShuffledTable{kFixture, {"TestPass", "TestMismatch", "TestTexts", "TestLists"}},
+                    ShuffledTable{kDay22, {"TestPart1", "TestPart2"}}));
+
+TEST(FixtureProgram, VerbosePassWritesTheOutputBetweenItsLines) {
   const auto r = RunProgram(kFixture, {"-test.v", "-test.run=^TestPass$"});
-  EXPECT_EQ(r.out, "=== RUN   TestPass\noutput 1 of -2\n--- PASS: TestPass (0.00s)\nPASS\n");
+  EXPECT_EQ(MaskDurations(r.out),
+            "=== RUN   TestPass\noutput 1 of -2\n--- PASS: TestPass (0.XXs)\nPASS\n");
   EXPECT_EQ(r.status, 0);
+}
+
+// `text`, written as "%d.%02d", in hundredths; none when it is written otherwise.
+std::optional<std::int64_t> hundredths(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() < 10 &&
+           std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (point == std::string_view::npos || !digits(text.substr(0, point)) ||
+      text.size() != point + 3 || !digits(text.substr(point + 1))) {
+    return std::nullopt;
+  }
+  return std::stoll(std::string(text.substr(0, point))) * 100 +
+         std::stoll(std::string(text.substr(point + 1)));
+}
+
+TEST(FixtureProgram, ResultLineShowsHowLongTheCheckRan) {
+  testproc::Faults faults;
+  faults.holdStdin = 1320ms;
+  faults.holdStdinFrom = "waiting\n";
+  faults.limit = 30s;
+  const auto r =
+      testproc::RunFaulty(kFixture, {"-test.v", "-test.run=^TestWaitsForInput$"}, faults);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "waiting\n");
+  const std::string head = "=== RUN   TestWaitsForInput\n--- PASS: TestWaitsForInput (";
+  const std::string tail = "s)\nPASS\n";
+  ASSERT_TRUE(r.out.starts_with(head) && r.out.ends_with(tail)) << r.out;
+  const std::string shown = r.out.substr(head.size(), r.out.size() - head.size() - tail.size());
+  const std::optional<std::int64_t> seconds = hundredths(shown);
+  ASSERT_TRUE(seconds.has_value()) << shown;
+  // The check began before it said "waiting" and ended after its input closed, within
+  // the run; what the line shows is that to the nearest hundredth.
+  const std::chrono::nanoseconds least = r.stdinHeld, most = r.elapsed + 1ms;
+  EXPECT_GE(*seconds * 10ms, least - 5ms) << shown;
+  EXPECT_LE(*seconds * 10ms, most + 5ms) << shown;
 }
 
 TEST(FixtureProgram, TimeoutRoundsTheRunningTimeToTheNearestSecond) {
@@ -474,6 +586,8 @@ TEST(Traces, TimeoutShowsTheCheckAndTheRunnerUpToMain) {
   const auto r = RunProgram(kFixture, {"-test.run=^TestHang$", "-test.timeout=100ms"});
   const std::vector<Frame> check = traceFrames(r.err, "\ncheck TestHang:\n");
   ASSERT_FALSE(check.empty()) << r.err;
+  // It starts where the signal found the check, not in the signal's handling.
+  EXPECT_NE(check.front().function.find("sleep"), std::string::npos) << r.err;
   EXPECT_EQ(check.back().function, "TestHang");
   // A build that inlines the sleep without saying so names the header's line instead.
   if (check.back().where.starts_with("tests/")) {
@@ -485,6 +599,21 @@ TEST(Traces, TimeoutShowsTheCheckAndTheRunnerUpToMain) {
   EXPECT_EQ(runner.back().function, "main");
   EXPECT_EQ(r.err.find("alarm"), std::string::npos) << r.err;
   expectOnlyOwnCalls(r.err);
+}
+
+TEST(Traces, NumbersFramesInTwoColumns) {
+  const auto r = RunProgram(kFixture, {"-test.run=^TestStopDeep$"});
+  std::string_view trace = std::string_view(r.err).substr(r.err.find("\n\n") + 2);
+  trace = trace.substr(0, trace.find("\n\n") + 1);
+  std::size_t frame = 0;
+  for (; !trace.empty(); ++frame) {
+    const std::string number = std::to_string(frame);
+    const std::string_view line = trace.substr(0, trace.find('\n'));
+    EXPECT_TRUE(line.starts_with((frame < 10 ? " " : "") + number + "# ")) << line;
+    trace.remove_prefix(std::min(line.size() + 1, trace.size()));
+  }
+  // Thirteen calls of readAfterCalls, the check and the stop's own calls at least.
+  EXPECT_GE(frame, 15u) << r.err;
 }
 
 }  // namespace
