@@ -105,6 +105,17 @@ Stream::Stream(std::string& sink, Mode mode, std::size_t capacity)
       buffer_(capacity > 0 ? std::make_unique_for_overwrite<char[]>(capacity) : nullptr),
       onFailure_(nullptr) {}
 
+// Broken from the start: every owner drops what it is given, and nothing can fail.
+Stream::Stream(DiscardAll)
+    : sink_{-1, false},
+      mode_(Mode::buffered),
+      capacity_(0),
+      broken_(true),
+      onFailure_(nullptr),
+      discards_(true) {}
+
+Stream Stream::Discarding() { return Stream(DiscardAll{}); }
+
 Stream Stream::ForStdout(FailureHandler onFailure) {
   if (::isatty(STDOUT_FILENO) == 1) {
     return Stream(STDOUT_FILENO, Mode::writeThrough, 4096, onFailure);

@@ -37,6 +37,8 @@ class Stream {
   // A stream whose bytes are appended to `sink`, for tests and benchmarks.
   explicit Stream(std::string& sink, Mode mode = Mode::writeThrough,
                   std::size_t capacity = 64 * 1024);
+  // A stream that drops everything it is given, for output that nobody reads.
+  static Stream Discarding();
   // Flushes what is left, unless the stream is frozen.
   ~Stream();
   Stream(const Stream&) = delete;
@@ -64,8 +66,11 @@ class Stream {
   // owns it to write what it holds.
   std::optional<Owner> FreezeAndOwnUntil(Deadline deadline);
   bool Frozen() const { return frozen_.load(std::memory_order_acquire); }
+  // Whether the stream drops everything it is given, so that a writer may skip
+  // making what it would write.
+  bool Discards() const { return discards_; }
 
-  // The descriptor, or -1 for a text sink.
+  // The descriptor, or -1 for a text sink or a stream that discards.
   int Descriptor() const;
   // The bytes that have reached the destination so far; read while nobody writes.
   std::uint64_t Written() const { return written_; }
@@ -75,6 +80,9 @@ class Stream {
     std::variant<int, std::string*> target;
     bool regularFile = false;
   };
+
+  struct DiscardAll {};
+  explicit Stream(DiscardAll);
 
   bool tryLock() noexcept { return !locked_.test_and_set(std::memory_order_acquire); }
   void unlock() noexcept { locked_.clear(std::memory_order_release); }
@@ -93,6 +101,7 @@ class Stream {
   FailureHandler onFailure_;
   std::atomic_flag locked_;
   std::atomic<bool> frozen_{false};
+  const bool discards_ = false;
 };
 
 // Sole use of a stream while it lives. Each call returns 0 or the errno of a write
