@@ -14,10 +14,10 @@ namespace day16 {
 namespace {
 
 // The beam list of one simulation, each beam as its graph state, in list order,
-// and the grid's counters that its moves raise. addBeam's two searches become
-// cheap: the graph keeps the record, since its moves stop starting a split beam
-// once the record holds it, and so the list is searched only for a split beam new
-// to the record, at most once per splitter.
+// and the grid's counters that its moves raise. The graph keeps the record: a move
+// starts no split beam that the record holds. So addBeam's search of the record
+// needs no scan, and the list is searched only for a split beam new to the record,
+// at most once per splitter.
 class LiveBeams {
  public:
   LiveBeams(Rows G, const BeamGraph& graph, const BeamList& beams, StartBeams& startBeams)
@@ -131,7 +131,5 @@ std::int64_t score(grid2d::Grid<Tile>& grid, const Layout& layout, BeamList beam
   utils::PrintAll({map.Text(), map.Text()});
   return energy(G);
 }
-
-std::int64_t max(std::int64_t a, std::int64_t b) { return b < a ? a : b; }
 
 }  // namespace day16

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "day16/entries.hpp"
 #include "day16/formatters.hpp"
 #include "day16/graph.hpp"
 #include "day16/sample.hpp"
