@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "day16/beam.hpp"
@@ -20,14 +21,17 @@ struct Layout {
   explicit Layout(const grid2d::Grid<Tile>& grid);
 
   BeamGraph graph;
-  std::string rendering;  // the layout rendering, without the empty line below it
+  // The layout rendering, without the empty line below it; none when standard
+  // output discarded what it was given as the layout was made.
+  std::optional<std::string> rendering;
 };
 
 // Runs one simulation for exactly kSteps steps from `beams`, which were started
 // through `startBeams`, printing its trace, and returns the number of energized
 // tiles. The grid's counters grow and `startBeams` receives every split beam
 // started, so every simulation needs a fresh grid and record. A grid without rows
-// is an index failure.
+// is an index failure. When standard output discards what it is given, the trace
+// is not made at all; the result, the counters and the record are the same.
 std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBeams);
 
 // The same on a `layout` made from a grid with the same objects as `grid`, for a
