@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "day16/day16.hpp"
-#include "day16/simulation.hpp"
+#include "day16/entries.hpp"
 #include "layouts.hpp"
 #include "utils/output.hpp"
 

@@ -14,10 +14,10 @@ namespace day16 {
 namespace {
 
 // The beam list of one simulation, each beam as its graph state, in list order,
-// and the grid's counters that its moves raise. addBeam's two searches become
-// cheap: the graph keeps the record, since its moves stop starting a split beam
-// once the record holds it, and so the list is searched only for a split beam new
-// to the record, at most once per splitter.
+// and the grid's counters that its moves raise. The graph keeps the record: a move
+// starts no split beam that the record holds. So addBeam's search of the record
+// needs no scan, and the list is searched only for a split beam new to the record,
+// at most once per splitter.
 class LiveBeams {
  public:
   LiveBeams(Rows G, const BeamGraph& graph, const BeamList& beams, StartBeams& startBeams)
@@ -97,10 +97,20 @@ class LiveBeams {
   std::vector<std::size_t> firstVisits_;
 };
 
+// Prints the layout rendering and the empty line below it.
+void printLayout(const grid2d::Grid<Tile>& grid, const Layout& layout) {
+  if (layout.rendering) {
+    utils::PrintAll({*layout.rendering, "\n"});
+  } else {
+    utils::PrintAll({grid.StringWithFormatter(layoutFormatter), "\n"});
+  }
+}
+
 }  // namespace
 
-Layout::Layout(const grid2d::Grid<Tile>& grid)
-    : graph(grid), rendering(grid.StringWithFormatter(layoutFormatter)) {}
+Layout::Layout(const grid2d::Grid<Tile>& grid) : graph(grid) {
+  if (!utils::Stdout().Discards()) rendering = grid.StringWithFormatter(layoutFormatter);
+}
 
 std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBeams) {
   return score(grid, Layout(grid), std::move(beams), startBeams);
@@ -108,17 +118,22 @@ std::int64_t score(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBe
 
 std::int64_t score(grid2d::Grid<Tile>& grid, const Layout& layout, BeamList beams,
                    StartBeams& startBeams) {
-  // The newline after a rendering leaves an empty line below the grid.
-  utils::PrintAll({layout.rendering, "\n"});
+  // A trace that nobody reads is not made: the moves alone give the result.
+  const bool traced = !utils::Stdout().Discards();
+  if (traced) printLayout(grid, layout);
   const Rows G = grid.Matrix();
   const std::int64_t R = std::ssize(G);
   const std::int64_t C = std::ssize(utils::At(G, 0));
+  LiveBeams live(G, layout.graph, rmBeams(std::move(beams)), startBeams);
+  if (!traced) {
+    for (int i = 0; i < kSteps; ++i) live.Move();
+    return energy(G);
+  }
   utils::Println("r:", R, "c:", C, "tiles:", R * C);
   // The map and the running count follow the tiles' first visits; they always
   // equal a fresh rendering and `energy` of G.
   EnergizedMap map(grid);
   std::int64_t energized = energy(G);
-  LiveBeams live(G, layout.graph, rmBeams(std::move(beams)), startBeams);
   for (int i = 0; i < kSteps; ++i) {
     // The map after the step before goes out here, in one write with this step's
     // line: nothing is printed between the two.
@@ -131,7 +146,5 @@ std::int64_t score(grid2d::Grid<Tile>& grid, const Layout& layout, BeamList beam
   utils::PrintAll({map.Text(), map.Text()});
   return energy(G);
 }
-
-std::int64_t max(std::int64_t a, std::int64_t b) { return b < a ? a : b; }
 
 }  // namespace day16

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "day16/entries.hpp"
 #include "day16/formatters.hpp"
 #include "day16/graph.hpp"
 #include "day16/sample.hpp"
@@ -56,6 +57,14 @@ auto captured(F&& f) {
   StdoutCapture capture;
   auto result = f();
   return std::pair{result, capture.take()};
+}
+
+// Runs `f` with standard output discarding what it is given; gives its result.
+template <typename F>
+auto quietly(F&& f) {
+  utils::Stream discarding = utils::Stream::Discarding();
+  const utils::ScopedStreams scoped(discarding, discarding);
+  return f();
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -231,21 +240,26 @@ std::string firstDifference(const std::string& got, const std::string& expected)
          "\", expected \"" + expected.substr(from, 40) + "\"";
 }
 
-// Runs score and the literal simulation from the same start on two grids of
-// `text`; they must print the same trace and leave the same counters and record.
+// Runs score, traced and quietly, and the literal simulation from the same start
+// on three grids of `text`; the traces must be the same, and all three must leave
+// the same result, counters and record.
 void expectSameAsLiteral(std::string_view text, const Start& start) {
-  const auto fast = convert(text), literal = convert(text);
+  const auto fast = convert(text), quiet = convert(text), literal = convert(text);
   for (const auto& [x, y, energized] : start.counters) {
-    for (grid2d::Grid<Tile>* grid : {fast.get(), literal.get()}) {
+    for (grid2d::Grid<Tile>* grid : {fast.get(), quiet.get(), literal.get()}) {
       grid->Set(x, y, Tile{.object = grid->Get(x, y).object, .energized = energized});
     }
   }
-  StartBeams fastRecord = start.startBeams, literalRecord = start.startBeams;
+  StartBeams fastRecord = start.startBeams, quietRecord = start.startBeams,
+             literalRecord = start.startBeams;
   const auto [result, trace] = captured([&] { return score(*fast, start.beams, fastRecord); });
   EXPECT_EQ(firstDifference(trace, literalScore(*literal, start.beams, literalRecord)), "");
   EXPECT_EQ(result, energy(literal->Matrix()));
   EXPECT_EQ(cellsOf(*fast), cellsOf(*literal));
   EXPECT_EQ(fastRecord.started, literalRecord.started);
+  EXPECT_EQ(quietly([&] { return score(*quiet, start.beams, quietRecord); }), result);
+  EXPECT_EQ(cellsOf(*quiet), cellsOf(*literal));
+  EXPECT_EQ(quietRecord.started, literalRecord.started);
 }
 
 // The trace of the entry east into ".|", worked out by hand: the beam turns north
@@ -469,6 +483,18 @@ TEST_F(Score, RendersZeroTilesAndWideCharacters) {
   EXPECT_EQ(got[3], "r: 2 c: 3 tiles: 6");
 }
 
+TEST_F(Score, TracesALayoutMadeWhileOutputWasDiscarded) {
+  const auto grid = convert(".|");
+  const std::optional<Layout> layout = quietly([&] { return std::optional<Layout>(*grid); });
+  EXPECT_FALSE(layout->rendering.has_value());
+  StartBeams startBeams;
+  const auto [result, trace] = captured([&] {
+    return score(*grid, *layout, addBeam(startBeams, {}, beam(kEast, 0, 0)), startBeams);
+  });
+  EXPECT_EQ(trace, splitterTrace());
+  EXPECT_EQ(result, 2);
+}
+
 TEST_F(Score, BeamThatCannotTurnStaysLive) {
   // On a tile of no kind, or with a heading of no kind, a beam never moves: its
   // tile gains one every step and the beam counts as live in every step line.
@@ -634,6 +660,11 @@ class Answers : public testing::TestWithParam<AnswersCase> {};
 TEST_P(Answers, ScoreTheEntries) {
   EXPECT_EQ(captured([] { return Part1(GetParam().input); }).first, GetParam().part1);
   EXPECT_EQ(captured([] { return Part2(GetParam().input); }).first, GetParam().part2);
+}
+
+TEST_P(Answers, AreTheSameWithoutATrace) {
+  EXPECT_EQ(quietly([] { return Part1(GetParam().input); }), GetParam().part1);
+  EXPECT_EQ(quietly([] { return Part2(GetParam().input); }), GetParam().part2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Answers, testing::ValuesIn(kAnswers), [](const auto& info) {

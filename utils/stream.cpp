@@ -89,6 +89,9 @@ Stream::Stream(Sink sink, Mode mode, std::size_t capacity, Handlers handlers)
       mode_(mode),
       capacity_(capacity),
       buffer_(capacity > 0 ? std::make_unique_for_overwrite<char[]>(capacity) : nullptr),
+      // A stream that discards is broken from the start: every owner drops what it is
+      // given, and nothing can fail.
+      broken_(sink.discards),
       handlers_(handlers) {}
 
 Stream::Stream(int fd, Mode mode, std::size_t capacity, Handlers handlers)
@@ -96,6 +99,10 @@ Stream::Stream(int fd, Mode mode, std::size_t capacity, Handlers handlers)
 
 Stream::Stream(std::string& sink, Mode mode, std::size_t capacity)
     : Stream(Sink{.text = &sink, .regularFile = true}, mode, capacity, {}) {}
+
+Stream Stream::Discarding() {
+  return Stream(Sink{.regularFile = true, .discards = true}, Mode::buffered, 0, {});
+}
 
 Stream Stream::ForStdout(Handlers handlers) {
   if (::isatty(STDOUT_FILENO) == 1) {

@@ -47,6 +47,8 @@ class Stream {
   // A stream whose bytes are appended to `sink`, for tests and benchmarks.
   explicit Stream(std::string& sink, Mode mode = Mode::writeThrough,
                   std::size_t capacity = 64 * 1024);
+  // A stream that drops everything it is given, for output that nobody reads.
+  static Stream Discarding();
   // Flushes what is left, unless the stream is frozen.
   ~Stream();
   Stream(const Stream&) = delete;
@@ -79,8 +81,11 @@ class Stream {
   // Both in turn.
   [[nodiscard]] std::optional<Owner> FreezeAndOwnUntil(Deadline deadline);
   bool Frozen() const { return frozen_.load(); }
+  // Whether the stream drops everything it is given, so that a writer may skip
+  // making what it would write.
+  bool Discards() const { return sink_.discards; }
 
-  // The descriptor, or -1 for a text sink.
+  // The descriptor, or -1 for a text sink or a stream that discards.
   int Descriptor() const;
   // The bytes that have reached the destination so far; read while nobody writes.
   std::uint64_t Written() const { return written_; }
@@ -97,6 +102,7 @@ class Stream {
     bool nonBlocking = false;  // a write through `writeFd` never blocks
     bool regularFile = false;  // a write never waits for a reader
     int wakeFd = -1;           // readable once the stream is frozen
+    bool discards = false;     // nothing is written anywhere
   };
 
   Stream(Sink sink, Mode mode, std::size_t capacity, Handlers handlers);

@@ -1,0 +1,332 @@
+// The solve programs as their users see them: run as processes on files and on
+// standard input, with stdout, stderr and exit status compared exactly.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "process.hpp"
+#include "programs.hpp"
+
+namespace {
+
+using testproc::Faults;
+using testproc::RunFaulty;
+using testproc::RunProgram;
+
+using testproc::kDay16;
+using testproc::kDay16Solve;
+using testproc::kDay22Solve;
+
+const std::string kExamples = EXAMPLES_DIR;
+
+// A directory of this run's own for the files that the tests write; removed at the end.
+class Scratch : public testing::Environment {
+ public:
+  static const std::string& Dir() { return dir_; }
+
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "solve_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+ private:
+  static inline std::string dir_;
+};
+
+const auto* const kScratch = testing::AddGlobalTestEnvironment(new Scratch);
+
+// The path of a new file `name` in the scratch directory, holding `text`.
+std::string write(const std::string& name, std::string_view text) {
+  const std::string path = Scratch::Dir() + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `text` with every "\n" written as "\r\n".
+std::string crlf(std::string_view text) {
+  std::string out;
+  for (const char c : text) out += c == '\n' ? "\r\n" : std::string(1, c);
+  return out;
+}
+
+// Runs `program` with `args`, standard input read from `stdinFile` when one is given.
+testproc::Result run(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& stdinFile = "") {
+  if (stdinFile.empty()) return RunProgram(program, args);
+  Faults faults;
+  faults.shellSetup = "exec <'" + stdinFile + "'";
+  return RunFaulty(program, args, faults);
+}
+
+// What day16-check prints for its checks selected by `args`, without the verdict:
+// the traces of their simulations.
+std::string checkTrace(const std::vector<std::string>& args) {
+  const std::string out = RunProgram(kDay16, args).out;
+  EXPECT_TRUE(out.ends_with("\nPASS\n"));
+  return out.substr(0, out.size() - std::string_view("PASS\n").size());
+}
+
+// day16-check's built-in sample as its trace shows it first: the layout's rows, up
+// to the empty line below them.
+const std::string& day16Sample() {
+  static const std::string sample = [] {
+    const std::string trace = checkTrace({"-test.run=Part1"});
+    return trace.substr(0, trace.find("\n\n"));
+  }();
+  return sample;
+}
+
+constexpr std::string_view kDay22Sample = "1\n2\n3\n2024";
+
+struct Answered {
+  std::string what;
+  std::string program;
+  std::vector<std::string> args;
+  std::string stdinFile;  // standard input is empty when none is given
+  std::string out;
+};
+
+TEST(SolvePrograms, PrintTheAnswers) {
+  const std::string layout = kExamples + "/day16-layout.txt";
+  const std::string secrets = kExamples + "/day22-secrets.txt";
+  const std::string sample = write("sample16", day16Sample());
+  const std::string one = write("one", "1");
+  const std::string four = write("four", kDay22Sample);
+  const std::string both16 = "part 1: 46\npart 2: 51\n";
+  const std::string both22 = "part 1: 37990510\npart 2: 23\n";
+  const Answered cases[] = {
+      {"day16 example", kDay16Solve, {layout}, "", "part 1: 16\npart 2: 31\n"},
+      {"day16 sample", kDay16Solve, {sample}, "", both16},
+      {"day16 final newline", kDay16Solve, {write("newline16", day16Sample() + "\n")}, "", both16},
+      {"day16 CRLF", kDay16Solve, {write("crlf16", crlf(day16Sample() + "\n"))}, "", both16},
+      {"day16 stdin", kDay16Solve, {}, sample, both16},
+      {"day16 stdin as -", kDay16Solve, {"-"}, sample, both16},
+      {"day16 part 1", kDay16Solve, {"--part", "1", sample}, "", "part 1: 46\n"},
+      {"day16 part=2", kDay16Solve, {"--part=2", sample}, "", "part 2: 51\n"},
+      {"day16 option after FILE", kDay16Solve, {sample, "--part", "2"}, "", "part 2: 51\n"},
+      {"day16 last part wins", kDay16Solve, {"--part=1", "--part=2", sample}, "", "part 2: 51\n"},
+      {"day16 FILE after --", kDay16Solve, {"--", sample}, "", both16},
+      {"day22 example", kDay22Solve, {secrets}, "", "part 1: 44934572\npart 2: 38\n"},
+      {"day22 one line", kDay22Solve, {one}, "", "part 1: 8685429\npart 2: 9\n"},
+      {"day22 sample", kDay22Solve, {four}, "", both22},
+      {"day22 final newline", kDay22Solve, {write("newline22", "1\n2\n3\n2024\n")}, "", both22},
+      {"day22 CRLF", kDay22Solve, {write("crlf22", crlf("1\n2\n3\n2024\n"))}, "", both22},
+      {"day22 stdin", kDay22Solve, {}, four, both22},
+      {"day22 part 1", kDay22Solve, {"--part", "1", one}, "", "part 1: 8685429\n"},
+      {"day22 part 2", kDay22Solve, {"--part=2", four}, "", "part 2: 23\n"},
+      {"day22 signs and the range's ends",
+       kDay22Solve,
+       {write("ends22", "-9223372036854775808\n9223372036854775807\n+1")},
+       "",
+       "part 1: 25370132\npart 2: 18\n"},
+  };
+  for (const Answered& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = run(c.program, c.args, c.stdinFile);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+struct Traced {
+  std::string what;
+  std::string input;               // the layout given to day16-solve
+  std::vector<std::string> solve;  // its options, before --trace
+  std::vector<std::string> check;  // day16-check's flags for the same parts
+  std::string out;                 // what day16-solve prints
+};
+
+TEST(Day16Solve, TraceFileHoldsWhatTheCheckPrints) {
+  const Traced cases[] = {
+      {"part 1", day16Sample(), {"--part=1"}, {"-test.run=Part1"}, "part 1: 46\n"},
+      {"part 2", day16Sample(), {"--part=2"}, {"-test.run=Part2"}, "part 2: 51\n"},
+      {"both", day16Sample(), {}, {}, "part 1: 46\npart 2: 51\n"},
+      {"CRLF", crlf(day16Sample() + "\n"), {}, {}, "part 1: 46\npart 2: 51\n"},
+  };
+  for (const Traced& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string trace = Scratch::Dir() + "trace";
+    std::vector<std::string> args = c.solve;
+    args.insert(args.end(), {"--trace", trace, write("traced", c.input)});
+    const auto r = RunProgram(kDay16Solve, args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(readFile(trace) == checkTrace(c.check));  // megabytes: not printed
+  }
+}
+
+TEST(Day16Solve, TraceToStandardOutputComesBeforeEachAnswer) {
+  const auto r = RunProgram(kDay16Solve, {"--trace", "-", write("sample16", day16Sample())});
+  EXPECT_TRUE(r.out == checkTrace({"-test.run=Part1"}) + "part 1: 46\n" +
+                           checkTrace({"-test.run=Part2"}) + "part 2: 51\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+struct BadInput {
+  std::string program;
+  std::string text;
+  std::string where;  // the message after the file's name
+};
+
+TEST(SolvePrograms, RefuseABadInputNamingItsPlace) {
+  const BadInput cases[] = {
+      {kDay16Solve, "", ":1:1: empty input"},
+      {kDay16Solve, "\n", ":1:1: empty input"},
+      {kDay16Solve, "\n..", ":1:1: empty line"},
+      {kDay16Solve, "..\n.x", R"(:2:2: "x" is not a tile (. - | / \))"},
+      {kDay16Solve, "..\n.\xc3\xa9", R"(:2:2: "é" is not a tile (. - | / \))"},
+      {kDay16Solve, "..\n.\x01", R"(:2:2: "\x01" is not a tile (. - | / \))"},
+      {kDay16Solve, "..\r.", R"(:1:3: "\r" is not a tile (. - | / \))"},
+      {kDay16Solve, "...\n..", ":2:3: line is shorter than line 1, which has 3 tiles"},
+      {kDay16Solve, ".\n..", ":2:2: line is longer than line 1, which has 1 tile"},
+      {kDay16Solve, ".\n.\n\n", ":3:1: line is shorter than line 1, which has 1 tile"},
+      {kDay16Solve, "..\n.x.", R"(:2:2: "x" is not a tile (. - | / \))"},
+      {kDay16Solve, "..\n..x", ":2:3: line is longer than line 1, which has 2 tiles"},
+      {kDay22Solve, "", ":1: empty input"},
+      {kDay22Solve, "\n", ":1: empty input"},
+      {kDay22Solve, "1\n\n2", ":2: empty line"},
+      {kDay22Solve, "1\n2\n\n", ":3: empty line"},
+      {kDay22Solve, "1\n2x", R"(:2: "2x" is not a decimal number)"},
+      {kDay22Solve, " 1", R"(:1: " 1" is not a decimal number)"},
+      {kDay22Solve, "1\n2\r", R"(:2: "2\r" is not a decimal number)"},
+      {kDay22Solve, "+", R"(:1: "+" is not a decimal number)"},
+      {kDay22Solve, "1\n0x10", R"(:2: "0x10" is not a decimal number)"},
+      {kDay22Solve, "9223372036854775808",
+       R"(:1: "9223372036854775808" is out of range )"
+       "(-9223372036854775808 to 9223372036854775807)"},
+      {kDay22Solve, "1\n-99999999999999999999",
+       R"(:2: "-99999999999999999999" is out of range )"
+       "(-9223372036854775808 to 9223372036854775807)"},
+  };
+  for (const BadInput& c : cases) {
+    const std::string name = c.program == kDay16Solve ? "day16-solve" : "day22-solve";
+    SCOPED_TRACE(name + " on \"" + c.text + "\"");
+    const std::string path = write("bad", c.text);
+    const auto fromFile = RunProgram(c.program, {path});
+    EXPECT_EQ(fromFile.out, "");
+    EXPECT_EQ(fromFile.err, name + ": " + path + c.where + "\n");
+    EXPECT_EQ(fromFile.status, 2);
+    const auto fromStdin = run(c.program, {}, path);
+    EXPECT_EQ(fromStdin.out, "");
+    EXPECT_EQ(fromStdin.err, name + ": (standard input)" + c.where + "\n");
+    EXPECT_EQ(fromStdin.status, 2);
+  }
+}
+
+TEST(Day16Solve, BadInputLeavesTheTraceFileUnmade) {
+  const std::string trace = Scratch::Dir() + "unmade";
+  const auto r = RunProgram(kDay16Solve, {"--trace", trace, write("bad", ".x")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(trace));
+}
+
+struct Unreadable {
+  std::string program;
+  std::string file;
+  std::string err;
+};
+
+TEST(SolvePrograms, RefuseAFileTheyCannotReadWithTheSystemsReason) {
+  const std::string missing = Scratch::Dir() + "missing";
+  const Unreadable cases[] = {
+      {kDay16Solve, missing, "day16-solve: " + missing + ": No such file or directory\n"},
+      {kDay22Solve, missing, "day22-solve: " + missing + ": No such file or directory\n"},
+      {kDay16Solve, Scratch::Dir(), "day16-solve: " + Scratch::Dir() + ": Is a directory\n"},
+      {kDay22Solve, Scratch::Dir(), "day22-solve: " + Scratch::Dir() + ": Is a directory\n"},
+  };
+  for (const Unreadable& c : cases) {
+    SCOPED_TRACE(c.err);
+    const auto r = RunProgram(c.program, {c.file});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
+struct OptionError {
+  std::string program;
+  std::vector<std::string> args;
+  std::string error;
+};
+
+TEST(SolvePrograms, RefuseABadOptionAndPointToTheUsage) {
+  const OptionError cases[] = {
+      {kDay16Solve, {"--part", "3"}, R"(--part takes 1 or 2, not "3")"},
+      {kDay16Solve, {"--part=12"}, R"(--part takes 1 or 2, not "12")"},
+      {kDay16Solve, {"--part"}, "option --part needs a value"},
+      {kDay16Solve, {"--part="}, "option --part needs a value"},
+      {kDay16Solve, {"--trace"}, "option --trace needs a value"},
+      {kDay16Solve, {"--help=yes"}, "option --help takes no value"},
+      {kDay16Solve, {"--bogus"}, R"(unknown option "--bogus")"},
+      {kDay16Solve, {"-p", "1"}, R"(unknown option "-p")"},
+      {kDay16Solve, {"a", "b"}, R"(unexpected argument "b": one FILE at most)"},
+      {kDay16Solve, {"a", "--", "-b"}, R"(unexpected argument "-b": one FILE at most)"},
+      {kDay22Solve, {"--trace", "t"}, R"(unknown option "--trace")"},
+      {kDay22Solve, {"--part", "0"}, R"(--part takes 1 or 2, not "0")"},
+  };
+  for (const OptionError& c : cases) {
+    SCOPED_TRACE(c.error);
+    const std::string name = c.program == kDay16Solve ? "day16-solve" : "day22-solve";
+    const auto r = RunProgram(c.program, c.args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, name + ": " + c.error + "\nRun \"" + name + " --help\" for the usage.\n");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
+TEST(SolvePrograms, HelpPrintsTheUsageAndSucceeds) {
+  for (const char* flag : {"-h", "--help"}) {
+    SCOPED_TRACE(flag);
+    // --help ends the reading: what follows it is not looked at.
+    const auto day16 = RunProgram(kDay16Solve, {flag, "--bogus"});
+    EXPECT_TRUE(day16.out.starts_with("usage: day16-solve [options] [FILE]\n")) << day16.out;
+    EXPECT_NE(day16.out.find("\n  --trace FILE  write the solver's step-by-step trace"),
+              std::string::npos);
+    EXPECT_EQ(day16.err, "");
+    EXPECT_EQ(day16.status, 0);
+    const auto day22 = RunProgram(kDay22Solve, {"--part=1", flag});
+    EXPECT_TRUE(day22.out.starts_with("usage: day22-solve [options] [FILE]\n")) << day22.out;
+    EXPECT_NE(day22.out.find("\n  --part 1|2  solve only that part\n"), std::string::npos);
+    EXPECT_EQ(day22.out.find("--trace"), std::string::npos);
+    EXPECT_EQ(day22.status, 0);
+  }
+}
+
+TEST(Day16Solve, RefusesATraceFileItCannotCreate) {
+  const std::string trace = Scratch::Dir() + "missing/trace";
+  const auto r = RunProgram(kDay16Solve, {"--trace", trace, write("sample16", day16Sample())});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "day16-solve: trace file " + trace + ": No such file or directory\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(SolvePrograms, OutputThatCannotBeWrittenIsAnError) {
+  const std::string sample = write("sample16", day16Sample());
+  Faults full;
+  full.stdoutFile = "/dev/full";
+  const auto answers = RunFaulty(kDay22Solve, {write("one", "1")}, full);
+  EXPECT_EQ(answers.err, "day22-solve: write error on standard output: No space left on device\n");
+  EXPECT_EQ(answers.status, 2);
+  const auto trace = RunProgram(kDay16Solve, {"--trace=/dev/full", sample});
+  EXPECT_EQ(trace.out, "");
+  EXPECT_EQ(trace.err, "day16-solve: write error on the trace file: No space left on device\n");
+  EXPECT_EQ(trace.status, 2);
+}
+
+}  // namespace
