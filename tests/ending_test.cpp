@@ -309,7 +309,7 @@ TEST(SecondSignal, QuitEndsAStopsEndAtOnce) {
   // under way, and SIGQUIT, whose default action also dumps core, ends the process.
   const auto r = RunFaulty(kFixture, {"-test.run=^TestStop$"}, faults([](Faults& f) {
                              f.fillStderr = true;
-                             f.signalAfter = 300ms;
+                             f.signalWhen = "--- FAIL: TestStop";
                              f.signals = {SIGTERM, SIGQUIT};
                              f.signalGap = 100ms;
                              f.shellSetup = "ulimit -c 0";

@@ -381,6 +381,20 @@ INSTANTIATE_TEST_SUITE_P(
         Selection{{"-test.count=0", "-test.run=("},
                   "",
                   "testing: invalid regexp for -test.run \"(\": missing ): (\n",
+                  1},
+        // The seed line comes first, then the patterns are compiled.
+        Selection{{"-test.shuffle=5", "-test.run=("},
+                  "-test.shuffle 5\n",
+                  "testing: invalid regexp for -test.run \"(\": missing ): (\n",
+                  1},
+        Selection{{"-test.shuffle=5", "-test.skip=("},
+                  "-test.shuffle 5\n",
+                  "testing: invalid regexp for -test.skip \"(\": missing ): (\n",
+                  1},
+        // In test2json mode standard error joins standard output for the list too.
+        Selection{{"-test.v=test2json", "-test.list=("},
+                  "\x16testing: invalid regexp in -test.list (\"(\"): missing ): (\n",
+                  "",
                   1}));
 
 struct FlagError {
@@ -599,6 +613,18 @@ TEST(Traces, TimeoutShowsTheCheckAndTheRunnerUpToMain) {
   EXPECT_EQ(runner.back().function, "main");
   EXPECT_EQ(r.err.find("alarm"), std::string::npos) << r.err;
   expectOnlyOwnCalls(r.err);
+}
+
+TEST(Traces, TimeoutWhileAPatternCompilesShowsTheCompile) {
+  // Compiling takes about a second here; the limit covers it.
+  const auto r = RunProgram(kDay22, {"-test.run=\\pL{1000}", "-test.timeout=100ms"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("panic: test timed out after 100ms\nrunning tests:\n\nrunner:\n"))
+      << r.err;
+  const std::vector<Frame> runner = traceFrames(r.err, "\nrunner:\n");
+  EXPECT_NE(std::ranges::find(runner, "harness::Pattern::Compile", &Frame::function), runner.end())
+      << r.err;
+  EXPECT_EQ(r.status, 2);
 }
 
 TEST(Traces, NumbersFramesInTwoColumns) {
