@@ -1,3 +1,5 @@
+// Benchmarks of the beam solver: one simulation and Part2 on layouts of several sizes
+// and densities, in bytes of trace and beam moves per second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>

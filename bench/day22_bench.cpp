@@ -1,3 +1,5 @@
+// Benchmarks of the secret-sequence solver: Part1, Part2 and the windows of Part2 in
+// each instruction-set form, against the text-keyed reference.
 #include <benchmark/benchmark.h>
 
 #include <array>

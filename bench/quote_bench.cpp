@@ -1,3 +1,4 @@
+// Benchmarks of quoting texts for messages, ASCII and not.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

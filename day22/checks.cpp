@@ -1,3 +1,4 @@
+// The secret-sequence solver's two checks, against their known answers.
 #include <cstdint>
 
 #include "day22/day22.hpp"

@@ -1,3 +1,4 @@
+// Part1: the sum of every line's 2000th secret value.
 #include <cstdint>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// Part2: the best total over the change sequences of every line's windows.
 #include <algorithm>
 #include <array>
 #include <cstddef>

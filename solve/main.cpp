@@ -1,3 +1,5 @@
+// A solve program's run: its options, its input, the solver's answers, and its
+// refusals.
 #include <cstring>
 #include <exception>
 #include <new>

@@ -1,3 +1,5 @@
+// The beam solver: the transitions, one simulation against a literal one, its trace,
+// the entries of Part2 and the checks' answers.
 #include "day16/day16.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The secret-sequence solver: the mixing step, the banana counts, Part1 and Part2
+// against known answers and the text-keyed reference, in every instruction-set form.
 #include "day22/day22.hpp"
 
 #include <gtest/gtest.h>

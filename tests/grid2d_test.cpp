@@ -1,3 +1,4 @@
+// The two-dimensional grid: making, writing, reading through rows and rendering.
 #include "utils/grid2d/grid2d.hpp"
 
 #include <gtest/gtest.h>

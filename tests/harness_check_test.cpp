@@ -1,3 +1,4 @@
+// What a check uses: decorated logs, the equality assertion's report and its diff.
 #include <gtest/gtest.h>
 
 #include <algorithm>

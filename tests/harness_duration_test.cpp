@@ -1,3 +1,4 @@
+// Durations as the command line writes them: reading and writing.
 #include <gtest/gtest.h>
 
 #include <chrono>

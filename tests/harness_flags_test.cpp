@@ -1,3 +1,4 @@
+// The command line: every flag's values, the refusals and the usage list.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Patterns that select checks: matching, large patterns and the limits.
 #include <gtest/gtest.h>
 
 #include <string>

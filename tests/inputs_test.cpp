@@ -1,3 +1,4 @@
+// The text-to-grid conversion and its splitting rules.
 #include "utils/inputs/inputs.hpp"
 
 #include <gtest/gtest.h>

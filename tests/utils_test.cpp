@@ -1,3 +1,4 @@
+// The shared utilities: the failure path, decimal reading, quoting, UTF-8, lines of values.
 #include "utils/utils.hpp"
 
 #include <gtest/gtest.h>

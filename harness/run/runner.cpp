@@ -1,3 +1,5 @@
+// The runner: the steps of a run, from the flags to the verdict, and each check on a
+// thread of its own.
 #include <unistd.h>
 
 #include <chrono>

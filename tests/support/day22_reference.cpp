@@ -1,3 +1,5 @@
+// The plain form of day22's Part2, an oracle and a baseline: five fresh steps a window
+// and a hash map keyed by the joined text of the changes.
 #include <algorithm>
 #include <array>
 #include <cstddef>

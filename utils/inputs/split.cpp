@@ -1,3 +1,4 @@
+// Splitting a text at a separator, or into its UTF-8 characters.
 #include "utils/split.hpp"
 
 #include "utils/inputs/inputs.hpp"
