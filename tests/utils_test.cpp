@@ -279,3 +279,16 @@ static_assert(!utils::Integer<bool> && !utils::Integer<char> && !utils::Integer<
 static_assert(!utils::Integer<char8_t> && !utils::Integer<char16_t> && !utils::Integer<wchar_t>);
 
 }  // namespace
+
+namespace {
+
+TEST(SplitLines, DropsOnlyTheEmptyPieceAfterAFinalNewline) {
+  using Lines = std::vector<std::string_view>;
+  const std::pair<std::string_view, Lines> cases[] = {
+      {"", {}},     {"a", {"a"}},         {"a\n", {"a"}},           {"a\nb", {"a", "b"}},
+      {"\n", {""}}, {"a\n\n", {"a", ""}}, {"\n\nb", {"", "", "b"}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(utils::SplitLines(text), lines) << text;
+}
+
+}  // namespace

@@ -12,4 +12,10 @@ std::vector<std::string_view> SplitAt(std::string_view text, std::string_view se
   return pieces;
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines = SplitAt(text, "\n");
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 }  // namespace utils

@@ -12,4 +12,8 @@ namespace utils {
 // `text`.
 std::vector<std::string_view> SplitAt(std::string_view text, std::string_view sep);
 
+// The lines of `text`: its pieces between newlines, without the empty one after a
+// final newline, so the empty text has none. Views into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
 }  // namespace utils

@@ -2,21 +2,19 @@
 
 #include "harness/check/fail_now.hpp"
 #include "utils/output.hpp"
+#include "utils/split.hpp"
 
 namespace harness {
 
 std::string Decorate(std::string_view text, std::string_view file, unsigned line) {
   std::string out = "    " + std::string(file) + ":" + std::to_string(line) + ": ";
-  if (text.ends_with('\n')) text.remove_suffix(1);
-  bool first = true;
-  for (;;) {
-    const std::size_t newline = text.find('\n');
-    if (!first) out += "        ";
-    out += text.substr(0, newline);
+  std::vector<std::string_view> pieces = utils::SplitLines(text);
+  // The first line is written also when there is nothing to put on it.
+  if (pieces.empty()) pieces.emplace_back();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += "        ";
+    out += pieces[i];
     out += '\n';
-    first = false;
-    if (newline == std::string_view::npos) break;
-    text.remove_prefix(newline + 1);
   }
   return out;
 }

@@ -5,20 +5,10 @@
 
 #include "harness/check/diff.hpp"
 #include "utils/quote.hpp"
+#include "utils/split.hpp"
 
 namespace harness::detail {
 namespace {
-
-std::vector<std::string_view> lines(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    out.push_back(text.substr(0, newline));
-    if (newline == std::string_view::npos) break;
-    text.remove_prefix(newline + 1);
-  }
-  return out;
-}
 
 struct Entry {
   std::string_view label;
@@ -38,7 +28,7 @@ std::string layOut(std::span<const Entry> entries) {
     out.append(width - e.label.size(), ' ');
     out += '\t';
     bool first = true;
-    for (const std::string_view line : lines(e.content)) {
+    for (const std::string_view line : utils::SplitLines(e.content)) {
       if (!first) out += "\n\t            \t";
       out += line;
       first = false;
@@ -63,7 +53,8 @@ void notEqual(T& t, std::string_view expected, std::string_view actual,
               std::optional<std::string_view> message, std::source_location where) {
   std::string error =
       "Not equal: \nexpected: " + std::string(expected) + "\nactual  : " + std::string(actual);
-  const std::vector<std::string_view> from = lines(expectedDump), to = lines(actualDump);
+  const std::vector<std::string_view> from = utils::SplitLines(expectedDump),
+                                      to = utils::SplitLines(actualDump);
   if (const std::string diff = UnifiedDiff(from, to, "Expected", "Actual", 1); !diff.empty()) {
     error += "\n\nDiff:\n" + diff;
   }
