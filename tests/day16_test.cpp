@@ -636,8 +636,8 @@ TEST_P(Answers, ScoreTheEntries) {
   EXPECT_EQ(captured([] { return Part2(GetParam().input); }).first, GetParam().part2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Answers, testing::ValuesIn(kAnswers), [](const auto& info) {
-  std::string name(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Layouts, Answers, testing::ValuesIn(kAnswers), [](const auto& testCase) {
+  std::string name(testCase.param.name);
   std::ranges::replace(name, ' ', '_');
   return name;
 });
@@ -670,7 +670,8 @@ TEST(Part2, AgreesWithEveryEntrySimulatedLiterally) {
     const auto [scores, expected] = literalPart2(text);
     EXPECT_EQ(firstDifference(trace, expected), "");
     // The best entry's score: no entry scores more, and some entry scores it.
-    EXPECT_EQ(std::ranges::count_if(scores, [&](std::int64_t s) { return s > answer; }), 0);
+    EXPECT_EQ(std::ranges::count_if(scores, [best = answer](std::int64_t s) { return s > best; }),
+              0);
     EXPECT_NE(std::ranges::find(scores, answer), scores.end());
   }
 }
