@@ -274,8 +274,8 @@ TEST(LiteralSimulation, PrintsTheTraceWorkedOutByHand) {
 // A beam heading `dir` on the centre of a 3x3 grid whose centre holds `object`:
 // where its next move takes it and which beam that move starts.
 struct TurnCase {
-  std::int32_t dir;
-  std::int32_t object;
+  std::int32_t dir = 0;
+  std::int32_t object = 0;
   Beam moved;
   std::optional<Beam> split;
 };
