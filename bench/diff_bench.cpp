@@ -15,6 +15,7 @@ namespace {
 
 std::vector<std::string> numbered(std::string_view prefix, std::int64_t n) {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) lines.push_back(std::string(prefix) + std::to_string(i));
   return lines;
 }

@@ -6,7 +6,7 @@ namespace bench {
 
 std::string BeamLayout(int size, int oneIn, std::uint64_t seed) {
   std::mt19937_64 random(seed);
-  const auto rolls = static_cast<std::uint64_t>(4 * oneIn);
+  const auto rolls = 4 * static_cast<std::uint64_t>(oneIn);
   std::string text;
   for (int r = 0; r < size; ++r) {
     if (r > 0) text += '\n';

@@ -290,8 +290,8 @@ TEST(LiteralSimulation, PrintsTheTraceWorkedOutByHand) {
 // A beam heading `dir` on the centre of a 3x3 grid whose centre holds `object`:
 // where its next move takes it and which beam that move starts.
 struct TurnCase {
-  std::int32_t dir;
-  std::int32_t object;
+  std::int32_t dir = 0;
+  std::int32_t object = 0;
   Beam moved;
   std::optional<Beam> split;
 };
@@ -669,8 +669,8 @@ TEST_P(Answers, AreTheSameWithoutATrace) {
   EXPECT_EQ(quietly([] { return Part2(GetParam().input); }), GetParam().part2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Answers, testing::ValuesIn(kAnswers), [](const auto& info) {
-  std::string name(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Layouts, Answers, testing::ValuesIn(kAnswers), [](const auto& testCase) {
+  std::string name(testCase.param.name);
   std::ranges::replace(name, ' ', '_');
   return name;
 });
@@ -703,7 +703,8 @@ TEST(Part2, AgreesWithEveryEntrySimulatedLiterally) {
     const auto [scores, expected] = literalPart2(text);
     EXPECT_EQ(firstDifference(trace, expected), "");
     // The best entry's score: no entry scores more, and some entry scores it.
-    EXPECT_EQ(std::ranges::count_if(scores, [&](std::int64_t s) { return s > answer; }), 0);
+    EXPECT_EQ(std::ranges::count_if(scores, [best = answer](std::int64_t s) { return s > best; }),
+              0);
     EXPECT_NE(std::ranges::find(scores, answer), scores.end());
   }
 }

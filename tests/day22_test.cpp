@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Part1Answers,
                          testing::Values(Answer{"1", 8685429}, Answer{"1\n2\n3\n2024", 37990510},
                                          Answer{"1\n10\n100\n2024", 37327623}, Answer{"0", 0},
                                          Answer{"16777216", 0}, Answer{"1\n16777216", 8685429},
-                                         Answer{"1\n1", 2 * 8685429}));
+                                         Answer{"1\n1", std::int64_t{2} * 8685429}));
 
 class Part2Answers : public testing::TestWithParam<Answer> {};
 
@@ -272,8 +272,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, RandomLines, testing::Values(1, 2, 5, 15, 16, 1
 TEST(Part2, MatchesTheTextKeyedReferenceOnManyRepeatedLines) {
   std::mt19937_64 random(22);
   std::vector<std::string> pool;
+  pool.reserve(6);
   for (int i = 0; i < 6; ++i) pool.push_back(std::to_string(random() % 16777216));
   std::vector<std::string> lines;
+  lines.reserve(16000);
   for (int i = 0; i < 16000; ++i) lines.push_back(pool[random() % pool.size()]);
   const std::string input = joinLines(lines);
   EXPECT_EQ(day22::Part2(input), TextKeyedPart2(input));
@@ -311,9 +313,10 @@ const std::vector<std::string> kFormsOfOne{"16777217", "-16777215", "001", "+1"}
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineCountBounds,
-    testing::Values(LineCount{7281, "1", kFormsOfOne, "1", 9 * 7281},
-                    LineCount{7282, "1", kFormsOfOne, "1", 9 * 7282},
-                    LineCount{2 * 7281 + 1, "1", kFormsOfOne, "1", 9 * (2 * 7281 + 1)},
+    testing::Values(LineCount{7281, "1", kFormsOfOne, "1", std::int64_t{9} * 7281},
+                    LineCount{7282, "1", kFormsOfOne, "1", std::int64_t{9} * 7282},
+                    LineCount{2 * 7281 + 1, "1", kFormsOfOne, "1",
+                              std::int64_t{9} * (2 * 7281 + 1)},
                     // Only the first and the last line earn anything; the last is
                     // the first of the second 7281 lines, or the 65536th or later.
                     LineCount{7282, "1", {"0"}, "1", 18}, LineCount{65535, "1", {"0"}, "1", 18},

@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                              f.stallStdout = true;
                              f.closeStdoutAfter = 1500ms;
                            })}),
-    [](const testing::TestParamInfo<Reader>& info) {
+    [](const testing::TestParamInfo<Reader>& testCase) {
       std::string name;
-      for (const char c : info.param.what) name += c == ' ' ? '_' : c;
+      for (const char c : testCase.param.what) name += c == ' ' ? '_' : c;
       return name;
     });
 
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
             "stop_with_stderr_full", kFixture, {"-test.run=^TestStop$"}, 0ms, faults([](Faults& f) {
               f.fillStderr = true;
             })}),
-    [](const testing::TestParamInfo<BoundedEnd>& info) { return info.param.what; });
+    [](const testing::TestParamInfo<BoundedEnd>& testCase) { return testCase.param.what; });
 
 TEST(EveryEnd, SlowReaderOfTheTimeoutTracesTheRunningCheckEveryTime) {
   runTrials(8, kDay16, {"-test.timeout=1s"}, faults([](Faults& f) {
@@ -272,8 +272,8 @@ TEST_P(KilledBySignal, WritesOutWhatWasPrintedThenDiesOfIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                         [](const testing::TestParamInfo<int>& testCase) {
+                           return std::string(sigabbrev_np(testCase.param));
                          });
 
 TEST(SecondSignal, EndsTheProcessAtOnce) {

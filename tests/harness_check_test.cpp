@@ -196,6 +196,7 @@ std::string runs(std::string_view script) {
 // Lines "<prefix><i>" for i from 0 to n - 1: no two alike, none shared between prefixes.
 std::vector<std::string> numbered(std::string_view prefix, std::size_t n) {
   std::vector<std::string> lines;
+  lines.reserve(n);
   for (std::size_t i = 0; i < n; ++i) lines.push_back(std::string(prefix) + std::to_string(i));
   return lines;
 }

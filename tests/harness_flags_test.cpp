@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -102,6 +103,7 @@ TEST(ParseFlags, ReadsTheValuesTheRunnerActsOn) {
       {{"-test.failfast=false"}, [](Settings&) {}},
       {{"-test.timeout=1m30s"}, [](Settings& s) { s.timeout = 90s; }},
       {{"-test.timeout", "300ms"}, [](Settings& s) { s.timeout = 300ms; }},
+      {{"-test.timeout=-1s"}, [](Settings& s) { s.timeout = -1s; }},
       {{"-test.shuffle=off"}, [](Settings&) {}},
       {{"-test.shuffle=on"},
        [](Settings& s) {
@@ -335,15 +337,23 @@ TEST(ParseFlags, AcceptsTheFlagsItDoesNotActOn) {
   EXPECT_EQ(got.value.settings.verbosity, Verbosity::verbose);
 }
 
-// The flag names of a usage list: the lines that begin "  -name".
-std::set<std::string> usageNames(const std::string& usage) {
-  std::set<std::string> names;
+// The entries of a usage list: each flag's name, from a line that begins "  -name",
+// with the help text on the line after it.
+std::map<std::string, std::string> usageEntries(const std::string& usage) {
+  std::map<std::string, std::string> entries;
   for (std::size_t at = usage.find("\n  -"); at != std::string::npos;
        at = usage.find("\n  -", at + 1)) {
     const std::size_t begin = at + 4;
     const std::size_t end = usage.find_first_of(" \n", begin);
-    names.insert(usage.substr(begin, end - begin));
+    const std::size_t help = usage.find('\n', begin) + 1;
+    entries[usage.substr(begin, end - begin)] = usage.substr(help, usage.find('\n', help) - help);
   }
+  return entries;
+}
+
+std::set<std::string> usageNames(const std::string& usage) {
+  std::set<std::string> names;
+  for (const auto& [name, help] : usageEntries(usage)) names.insert(name);
   return names;
 }
 
@@ -411,6 +421,20 @@ TEST(Usage, ListsExactlyTheFlagsTheParserAccepts) {
       ASSERT_TRUE(got.err);
       EXPECT_EQ(got.err->text, "flag provided but not defined: " + arg);
     }
+  }
+}
+
+// Only the flags that change a run go without the mark; every other flag says that it
+// is read and does nothing.
+TEST(Usage, MarksTheFlagsThatHaveNoEffect) {
+  const std::set<std::string> working{"test.count", "test.failfast", "test.fullpath",
+                                      "test.list",  "test.run",      "test.shuffle",
+                                      "test.skip",  "test.timeout",  "test.v"};
+  constexpr std::string_view kMark = "(accepted; has no effect in these programs)";
+  for (const auto& [name, help] : usageEntries(harness::Usage("prog", kAll))) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(help.starts_with("    \t")) << help;
+    EXPECT_EQ(help.find(kMark) != std::string::npos, !working.contains(name)) << help;
   }
 }
 

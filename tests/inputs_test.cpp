@@ -212,7 +212,9 @@ TEST(ToGrid2D, NoLinesStopsBeforeAnyGridIsMade) {
     int* copies;
     explicit Counted(int* c) : copies(c) {}
     Counted(const Counted& other) : copies(other.copies) { ++*copies; }
+    Counted(Counted&&) = default;
     Counted& operator=(const Counted&) = default;
+    Counted& operator=(Counted&&) = default;
   };
   int copies = 0;
   const Counted empty(&copies);
@@ -220,7 +222,7 @@ TEST(ToGrid2D, NoLinesStopsBeforeAnyGridIsMade) {
   EXPECT_EQ(stopText([&] {
               inputs::ToGrid2D(std::string_view(), "", "", empty, [&](std::string_view) {
                 converted = true;
-                return empty;
+                return Counted(&copies);
               });
             }),
             "index out of range: index 0, length 0");

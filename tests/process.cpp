@@ -52,6 +52,7 @@ std::vector<std::string> environment(const Faults& faults) {
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> out;
+  out.reserve(texts.size() + 1);
   for (auto& t : texts) out.push_back(t.data());
   out.push_back(nullptr);
   return out;
@@ -257,11 +258,11 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
       holdingSince = Clock::now();
     }
     // Taken before the close, so that the program's read ends later still.
-    if (const auto now = Clock::now(); holding && now - holdingSince >= faults.holdStdin) {
+    if (const auto closing = Clock::now(); holding && closing - holdingSince >= faults.holdStdin) {
       ::close(in.write);
       in.write = -1;
       holding = false;
-      result.stdinHeld = now - holdingSince;
+      result.stdinHeld = closing - holdingSince;
     }
   }
   if (in.write >= 0) ::close(in.write);
@@ -280,7 +281,8 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
 }
 
 Result RunProgram(const std::string& path, const std::vector<std::string>& args) {
-  return RunFaulty(path, args, Faults{});
+  FaultyResult run = RunFaulty(path, args, Faults{});
+  return Result{std::move(run.out), std::move(run.err), run.status, run.signal};
 }
 
 std::string MaskDurations(std::string text) {

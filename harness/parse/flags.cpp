@@ -35,6 +35,9 @@ struct FlagDef {
   void (*store)(Settings&, const Value&) = nullptr;  // accepted but unused when null
 };
 
+// What the usage list says of a flag whose value is read and then dropped.
+constexpr std::string_view kNoEffect = " (accepted; has no effect in these programs)";
+
 template <auto Field>
 constexpr auto storeInto = +[](Settings& s, const Value& v) {
   using Member = std::remove_reference_t<decltype(s.*Field)>;
@@ -47,8 +50,7 @@ constexpr auto storeInto = +[](Settings& s, const Value& v) {
 
 // Every flag the programs accept, sorted by name as the usage list shows them.
 constexpr std::array kFlags{
-    FlagDef{"test.bench", Kind::text, "regexp", "",
-            "run the benchmarks that match (there are none)"},
+    FlagDef{"test.bench", Kind::text, "regexp", "", "run the benchmarks that match"},
     FlagDef{"test.benchmem", Kind::boolean, "", "", "report memory allocations of benchmarks"},
     FlagDef{"test.benchtime", Kind::runLength, "d", "1s",
             "run each benchmark for duration d or N times as Nx"},
@@ -68,7 +70,7 @@ constexpr std::array kFlags{
             storeInto<&Settings::failFast>},
     FlagDef{"test.fullpath", Kind::boolean, "", "", "name source files by full path in logged text",
             &Features::fullPathFlag, storeInto<&Settings::fullPath>},
-    FlagDef{"test.fuzz", Kind::text, "regexp", "", "fuzz the target that matches (there are none)"},
+    FlagDef{"test.fuzz", Kind::text, "regexp", "", "fuzz the target that matches"},
     FlagDef{"test.fuzzcachedir", Kind::text, "dir", "", "directory for the fuzzing cache"},
     FlagDef{"test.fuzzminimizetime", Kind::runLength, "d", "60s",
             "time to spend minimizing a fuzz failure"},
@@ -86,8 +88,7 @@ constexpr std::array kFlags{
     FlagDef{"test.outputdir", Kind::text, "dir", "", "write profiles to dir"},
     FlagDef{"test.paniconexit0", Kind::boolean, "", "",
             "treat an exit with status 0 inside a check as a stop"},
-    FlagDef{"test.parallel", Kind::integer, "n", "",
-            "run at most n parallel checks (checks here never run in parallel)"},
+    FlagDef{"test.parallel", Kind::integer, "n", "", "run at most n checks in parallel"},
     FlagDef{"test.run", Kind::text, "regexp", "", "run only the checks whose names match", nullptr,
             storeInto<&Settings::run>},
     FlagDef{"test.short", Kind::boolean, "", "", "ask long-running checks to be brief"},
@@ -98,7 +99,7 @@ constexpr std::array kFlags{
             &Features::skipFlag, storeInto<&Settings::skip>},
     FlagDef{"test.testlogfile", Kind::text, "file", "", "write a log of the run to file"},
     FlagDef{"test.timeout", Kind::duration, "d", "0s",
-            "stop the whole run after duration d (0 means no limit)", nullptr,
+            "stop the whole run after duration d (0 or less: no limit)", nullptr,
             storeInto<&Settings::timeout>},
     FlagDef{"test.trace", Kind::text, "file", "", "write an execution trace to file"},
     FlagDef{"test.v", Kind::verbosity, "", "",
@@ -237,6 +238,7 @@ std::string Usage(std::string_view program, const Features& features) {
     out += "\n    \t";
     out += def.help;
     if (def.kind == Kind::verbosity && features.test2json) out += " (or test2json)";
+    if (def.store == nullptr) out += kNoEffect;
     if (!def.defaultText.empty()) out += " (default " + std::string(def.defaultText) + ")";
     out += "\n";
   }

@@ -82,14 +82,14 @@ std::vector<SourceCall> Symbolize(const void* pc) {
     if (calls.empty()) calls.emplace_back();
     std::string& outermost = calls.back().function;
     const bool bare = outermost.find('(') == std::string::npos;
-    if (symbol.empty()) {
-      // Nothing better to go on.
-    } else if (outermost.empty() || (bare && symbol.find('(') == std::string::npos)) {
-      outermost = std::move(symbol);  // a C function: the table has its public name
-    } else if (baseName(outermost) != baseName(symbol)) {
-      calls.push_back({std::move(symbol), "", 0});  // the function holding the inlined calls
-    } else if (bare) {
-      outermost = std::move(symbol);
+    if (!symbol.empty()) {
+      const bool sameFunction = baseName(outermost) == baseName(symbol);
+      // For a C function the table has its public name; for a bare one, its full name.
+      if (outermost.empty() || (bare && (symbol.find('(') == std::string::npos || sameFunction))) {
+        outermost = std::move(symbol);
+      } else if (!sameFunction) {
+        calls.push_back({std::move(symbol), "", 0});  // the function holding the inlined calls
+      }
     }
   }
   if (calls.empty()) calls.emplace_back();
