@@ -410,9 +410,10 @@ TEST(ReportWithoutMemory, EveryMallocFailingFromAnyOneOnGivesAReportOrAPass) {
 
 TEST(ReportWithoutMemory, ATightAddressSpaceGivesAReportOrAPass) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes reserve more address space";
-  // Limits from one that lets the program load but hardly start up to one it runs in.
+  // Limits from one that lets the program load but hardly start up to one it runs in,
+  // by steps small enough to run out in each part of a run and of its report.
   bool reported = false;
-  for (const int kilobytes : {6000, 8000, 10000, 12000, 16000, 24000, 48000}) {
+  for (int kilobytes = 6000; kilobytes <= 24000; kilobytes += 500) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
     const auto r = RunFaulty(kDay22, {}, faults([&](Faults& f) {
                                f.shellSetup = "ulimit -v " + std::to_string(kilobytes);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -77,6 +78,50 @@ void ignore(int signal, struct sigaction& previous) {
 
 struct sigaction gPreviousPipe {};
 struct sigaction gPreviousFileSize {};
+
+// While it lives, a fault on the calling thread (the symbolizer reads the debug
+// information with memory of its own, and may fail where there is none) writes a
+// note to `fd` and leaves as `how`, on a stack of its own in case the fault was the
+// thread's stack running out.
+class FaultsLeave {
+ public:
+  FaultsLeave(int fd, Leave how) {
+    gFd = fd;
+    gHow = how;
+    stack_t alternate{};
+    alternate.ss_sp = gStack.data();
+    alternate.ss_size = gStack.size();
+    ::sigaltstack(&alternate, &previousStack_);
+    struct sigaction action {};
+    action.sa_handler = onFault;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kFaults.size(); ++i) {
+      ::sigaction(kFaults[i], &action, &previous_[i]);
+    }
+  }
+  ~FaultsLeave() {
+    for (std::size_t i = 0; i < kFaults.size(); ++i) ::sigaction(kFaults[i], &previous_[i], nullptr);
+    ::sigaltstack(&previousStack_, nullptr);
+  }
+  FaultsLeave(const FaultsLeave&) = delete;
+  FaultsLeave& operator=(const FaultsLeave&) = delete;
+
+ private:
+  static constexpr std::array kFaults{SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+  static void onFault(int) {
+    constexpr std::string_view kNote = "(no trace: making it failed)\n\n";
+    (void)!::write(gFd, kNote.data(), kNote.size());
+    LeaveNow(gHow);
+  }
+
+  static inline int gFd = -1;
+  static inline Leave gHow;
+  static inline std::array<char, 64 * 1024> gStack{};
+  std::array<struct sigaction, kFaults.size()> previous_{};
+  stack_t previousStack_{};
+};
 
 // The trace of `trace`, under its heading, or a note where it cannot be made: a trace
 // is best effort.
@@ -203,6 +248,7 @@ void Ending::Finish(const Report& report) noexcept {
         (void)errOwner->WriteNowUntil({&newline, 1}, deadlines.lines);
       }
       (void)errOwner->WriteNowUntil(report.err, deadlines.lines);
+      const FaultsLeave faultsLeave(err.Descriptor(), how_);
       for (const ReportTrace& trace : report.traces) writeTrace(*errOwner, trace, deadlines.traces);
     }
   }
