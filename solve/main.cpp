@@ -24,7 +24,7 @@ constexpr int kRefused = 2;
 constexpr std::string_view kLabels[] = {"part 1:", "part 2:"};
 
 // The trace is written as standard output is into a file.
-constexpr std::size_t kTraceBuffer = 128 * 1024;
+constexpr std::size_t kTraceBuffer = std::size_t{128} * 1024;
 
 // Writes "NAME: TEXT" on standard error; gives the status of a refusal.
 int refuse(const Program& program, std::string_view text) {

@@ -68,7 +68,8 @@ testproc::Result run(const std::string& program, const std::vector<std::string>&
   if (stdinFile.empty()) return RunProgram(program, args);
   Faults faults;
   faults.shellSetup = "exec <'" + stdinFile + "'";
-  return RunFaulty(program, args, faults);
+  const testproc::FaultyResult r = RunFaulty(program, args, faults);
+  return {.out = r.out, .err = r.err, .status = r.status, .signal = r.signal};
 }
 
 // What day16-check prints for its checks selected by `args`, without the verdict:

@@ -40,7 +40,7 @@ struct Pipe {
     const int flags = ::fcntl(read, F_GETFL);
     ::fcntl(read, F_SETFL, flags | O_NONBLOCK);
     char buf[65536];
-    for (ssize_t n; (n = ::read(read, buf, sizeof buf)) > 0;)
+    for (ssize_t n = 0; (n = ::read(read, buf, sizeof buf)) > 0;)
       got.append(buf, static_cast<std::size_t>(n));
     ::fcntl(read, F_SETFL, flags);
     return got;

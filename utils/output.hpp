@@ -95,8 +95,10 @@ std::size_t writeLine(char* out, const Values&... values) {
 
 }  // namespace detail
 
+// `small_` is written only as far as the line goes: filling it first would cost every
+// line of a trace.
 template <typename... Values>
-Line::Line(const Values&... values) {
+Line::Line(const Values&... values) {  // NOLINT(cppcoreguidelines-pro-type-member-init)
   const std::size_t most = (detail::maxLength(values) + ... + 0) + sizeof...(Values) + 1;
   if (most <= sizeof small_) {
     size_ = detail::writeLine(small_, values...);

@@ -27,7 +27,7 @@ namespace {
 constexpr int kPipeSize = 1 << 20;
 // Into a file or a device a buffer that stays in the processor's L2 cache does best:
 // a larger one costs more in copies than it saves in writes.
-constexpr std::size_t kFileCapacity = 128 * 1024;
+constexpr std::size_t kFileCapacity = std::size_t{128} * 1024;
 
 std::size_t stdoutCapacity(int fd) {
   struct stat info {};
@@ -36,7 +36,7 @@ std::size_t stdoutCapacity(int fd) {
   if (size > 0 && size < kPipeSize && ::fcntl(fd, F_SETPIPE_SZ, kPipeSize) >= 0) {
     size = ::fcntl(fd, F_GETPIPE_SZ);
   }
-  return size > 0 ? static_cast<std::size_t>(size) / 8 : 16 * 1024;
+  return size > 0 ? static_cast<std::size_t>(size) / 8 : std::size_t{16} * 1024;
 }
 
 int millisecondsUntil(Deadline deadline) {

@@ -46,7 +46,7 @@ class Stream {
   static Stream ForStdout(Handlers handlers);
   // A stream whose bytes are appended to `sink`, for tests and benchmarks.
   explicit Stream(std::string& sink, Mode mode = Mode::writeThrough,
-                  std::size_t capacity = 64 * 1024);
+                  std::size_t capacity = std::size_t{64} * 1024);
   // A stream that drops everything it is given, for output that nobody reads.
   static Stream Discarding();
   // Flushes what is left, unless the stream is frozen.

@@ -101,7 +101,8 @@ class FaultsLeave {
     }
   }
   ~FaultsLeave() {
-    for (std::size_t i = 0; i < kFaults.size(); ++i) ::sigaction(kFaults[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < kFaults.size(); ++i)
+      ::sigaction(kFaults[i], &previous_[i], nullptr);
     ::sigaltstack(&previousStack_, nullptr);
   }
   FaultsLeave(const FaultsLeave&) = delete;
@@ -118,7 +119,7 @@ class FaultsLeave {
 
   static inline int gFd = -1;
   static inline Leave gHow;
-  static inline std::array<char, 64 * 1024> gStack{};
+  static inline std::array<char, std::size_t{64} * 1024> gStack{};
   std::array<struct sigaction, kFaults.size()> previous_{};
   stack_t previousStack_{};
 };

@@ -93,7 +93,7 @@ class Runner {
         session_.SetCheckThread();
         try {
           CallCheck(check.function, t);
-        } catch (const FailNowSignal&) {
+        } catch (const FailNowSignal&) {  // NOLINT(bugprone-empty-catch): FailNow's way out
           // The check ended itself; the result line says how.
         }
         session_.ClearCheckThread();

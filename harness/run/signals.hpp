@@ -26,9 +26,9 @@ class Signals {
  private:
   void watch();
 
-  sigset_t ending_;    // the signals above whose action was the default
-  sigset_t watched_;   // those and the one that stops the watcher
-  sigset_t previous_;  // the calling thread's mask before
+  sigset_t ending_{};    // the signals above whose action was the default
+  sigset_t watched_{};   // those and the one that stops the watcher
+  sigset_t previous_{};  // the calling thread's mask before
   std::optional<Thread> watcher_;
 };
 

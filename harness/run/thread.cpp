@@ -49,7 +49,7 @@ void Thread::Detach() {
   ::pthread_detach(id_);
   joinable_ = false;
   // The thread may outlive this object, so its body goes with it, for good.
-  static_cast<void>(start_.release());
+  static_cast<void>(start_.release());  // NOLINT(bugprone-unused-return-value): kept by the thread
 }
 
 }  // namespace harness

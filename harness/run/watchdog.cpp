@@ -49,7 +49,7 @@ class AllSignalsBlocked {
   AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
 
  private:
-  sigset_t previous_;
+  sigset_t previous_{};
 };
 
 }  // namespace
