@@ -68,8 +68,11 @@ build: deps-test
 	cmake --preset $(PRESET) -DQUILLMERE_TESTS=ON -DQUILLMERE_BENCH=$(BENCH) $(CMAKE_FLAGS)
 	cmake --build --preset $(PRESET)
 
+# How many tests CTest runs at a time.
+TEST_JOBS ?= 1
+
 test: build
-	ctest --preset $(PRESET)
+	ctest --preset $(PRESET) -j $(TEST_JOBS)
 
 # Benchmarks (Google Benchmark; reports on stderr, traces to /dev/null), then the
 # whole day16-check in a pipe against cat moving its recorded output.

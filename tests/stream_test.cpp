@@ -5,8 +5,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -34,6 +37,8 @@ struct Pipe {
     if (read >= 0) ::close(read);
     if (write >= 0) ::close(write);
   }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
   // Everything that is in the pipe now.
   std::string drain() const {
     std::string got;
@@ -43,6 +48,24 @@ struct Pipe {
     for (ssize_t n = 0; (n = ::read(read, buf, sizeof buf)) > 0;)
       got.append(buf, static_cast<std::size_t>(n));
     ::fcntl(read, F_SETFL, flags);
+    return got;
+  }
+  // Up to `bytes` bytes of what is in the pipe now.
+  std::string drainSome(std::size_t bytes) const {
+    std::string got(bytes, '\0');
+    const ssize_t n = ::read(read, got.data(), bytes);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return got;
+  }
+  // The next `bytes` bytes to come through the pipe.
+  std::string readExactly(std::size_t bytes) const {
+    std::string got;
+    char buf[65536];
+    while (got.size() < bytes) {
+      const ssize_t n = ::read(read, buf, std::min(sizeof buf, bytes - got.size()));
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
     return got;
   }
   // Fills the pipe until a write would block.
@@ -160,6 +183,57 @@ TEST(Freeze, GivesUpOnAStreamThatItsOwnerKeeps) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(out.FreezeAndOwnUntil(start + 50ms));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+}
+
+std::atomic<bool> gParked{false};
+
+// A writer's way out at a freeze in these tests: it says so and waits for good.
+void parkHere() {
+  gParked = true;
+  for (;;) ::pause();
+}
+
+TEST(Freeze, ParksAWriterWaitingOnAFullPipeAndLeavesTheRestOfItsBytesToTheEnd) {
+  Pipe pipe;
+  pipe.fill();
+  // Room for a page only: the writer gets part of its text out, then waits.
+  const std::string filled = pipe.drainSome(4096);
+  Stream out(pipe.write, Stream::Mode::buffered, 1 << 16, {.park = parkHere});
+  std::string text;
+  for (int i = 0; text.size() < 20'000; ++i) text += "line " + std::to_string(i) + "\n";
+  gParked = false;
+  std::thread writer([&] { out.WriteNow(texts(text)); });
+  // Once the writer has filled the pipe again, it waits for room.
+  const int capacity = ::fcntl(pipe.read, F_GETPIPE_SZ);
+  for (int pending = 0; ::ioctl(pipe.read, FIONREAD, &pending) == 0 && pending < capacity;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  // The freeze wakes the waiting writer, which lets go of the stream and parks.
+  std::optional<Stream::Owner> owner =
+      out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 10s);
+  ASSERT_TRUE(owner);
+  while (!gParked) std::this_thread::sleep_for(1ms);
+  writer.detach();
+  // Every byte exactly once, in order: what was in the pipe, then the whole text.
+  std::string got;
+  std::thread reader([&] {
+    got = pipe.readExactly(static_cast<std::size_t>(capacity) - filled.size() + text.size());
+  });
+  EXPECT_EQ(owner->WriteNowUntil({}, std::chrono::steady_clock::now() + 10s), 0);
+  reader.join();
+  EXPECT_TRUE(got.ends_with(text));
+  EXPECT_EQ(pipe.drain(), "") << "bytes written twice";
+}
+
+TEST(Stream, LeavesTheFlagsOfTheDescriptorItSharesAsTheyWere) {
+  Pipe pipe;
+  const int before = ::fcntl(pipe.write, F_GETFL);
+  {
+    Stream out(pipe.write, Stream::Mode::buffered, 1024);
+    out.WriteNow(texts("x"));
+  }
+  EXPECT_EQ(::fcntl(pipe.write, F_GETFL), before);
+  EXPECT_EQ(before & O_NONBLOCK, 0);
 }
 
 TEST(WriteNowUntil, GivesUpAtTheDeadlineOnAFullPipe) {
