@@ -524,23 +524,31 @@ INSTANTIATE_TEST_SUITE_P(
         NoThread{{"-test.v"},
                  0,
                  "",
-                 "panic: cannot start a thread for the watchdog: Resource temporarily "
-                 "unavailable\n\nrunner:\n"},
-        NoThread{{"-test.v"},
-                 1,
-                 "",
                  "panic: cannot start a thread for the signal watcher: Resource temporarily "
                  "unavailable\n\nrunner:\n"},
         NoThread{{"-test.timeout=1m"},
-                 2,
+                 1,
                  "",
                  "panic: cannot start a thread for the timeout alarm: Resource temporarily "
                  "unavailable\n\nrunner:\n"},
         NoThread{{"-test.v"},
-                 2,
+                 1,
                  "=== RUN   TestPart1\n",
                  "panic: cannot start a thread for TestPart1: Resource temporarily unavailable\n\n"
                  "runner:\n"}));
+
+TEST(WatchdogCannotBeMade, IsAStopOfTheRunner) {
+  // No signal may be queued, and so no timer made; dash's ulimit cannot say so.
+  const auto r = RunFaulty(kDay22, {}, faults([](Faults& f) {
+                             f.shellSetup = R"(exec prlimit --sigpending=0 "$0" "$@")";
+                           }));
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(
+      r.err.starts_with("panic: cannot make the watchdog's timer: Resource temporarily "
+                        "unavailable\n\nrunner:\n"))
+      << head(r.err);
+  EXPECT_EQ(r.status, 2);
+}
 
 // --- the streams themselves ---
 

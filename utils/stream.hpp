@@ -109,7 +109,7 @@ class Stream {
   static Sink descriptorSink(int fd);
 
   bool tryLock() noexcept { return !locked_.test_and_set(); }
-  void unlock() noexcept { locked_.clear(); }
+  void unlock() noexcept { locked_.clear(std::memory_order_release); }
   // Write's common case, taken in place: whether `texts` went into the buffer.
   bool appendInPlace(std::span<const std::string_view> texts) noexcept;
   void writeOwned(std::span<const std::string_view> texts);
@@ -124,8 +124,10 @@ class Stream {
   std::uint64_t written_ = 0;
   bool broken_ = false;
   Handlers handlers_;
-  // The lock and the freeze are both sequentially consistent: an owner that takes the
-  // lock after a freezer's failed attempt at it must see the freeze.
+  // Taking the lock and the freeze are sequentially consistent, so that an owner
+  // that takes the lock after a freezer's attempt at it sees the freeze: the two
+  // attempts are in the lock's order of changes, which the single order of such
+  // operations follows. Letting go of it needs only to release what the owner wrote.
   std::atomic_flag locked_;
   std::atomic<bool> frozen_{false};
 };

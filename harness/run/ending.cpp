@@ -165,7 +165,7 @@ PreparedEnding::PreparedEnding() {
   }
   PrepareThreadCapture();
   (void)fallback();
-  StartWatchdog();
+  PrepareWatchdog();
 }
 
 PreparedEnding::~PreparedEnding() {

@@ -1,6 +1,6 @@
-// The watchdog: a thread that ends the process at a set time once an end of the
-// process has begun, whatever any other thread, reader or allocator is doing, so
-// that every end is bounded by construction.
+// The watchdog: a timer that ends the process at a set time once an end of the
+// process has begun, whatever any thread, reader or allocator is doing, so that
+// every end is bounded by construction.
 #pragma once
 
 #include <chrono>
@@ -10,14 +10,14 @@
 
 namespace harness {
 
-// Starts the watchdog's thread, for the life of the process; a thread that cannot
-// start is a stop. Later calls do nothing.
-void StartWatchdog();
+// Makes the watchdog's timer, for the life of the process; a timer that cannot be
+// made is a stop. Later calls do nothing.
+void PrepareWatchdog();
 
 // From now on the process leaves as `how` at `deadline`, unless it has left before,
 // first writing `note` (which outlives the process) to `noteFd`, a descriptor that
-// never blocks, or -1 for none. Does nothing when the watchdog did not start, or a
-// second time. Allocates nothing.
+// never blocks, or -1 for none. Does nothing before PrepareWatchdog, or a second
+// time. Allocates nothing.
 void ArmWatchdog(std::chrono::steady_clock::time_point deadline, Leave how, int noteFd,
                  std::string_view note) noexcept;
 
