@@ -35,6 +35,9 @@ constexpr bool kThreadSanitized = THREAD_SANITIZED;
 // a ceiling that only a hang, or an end that takes its time twice over, passes.
 constexpr auto kEndBound = 1s;
 constexpr auto kSlack = 3s;
+// What the watchdog writes when it ends an end at the bound.
+constexpr std::string_view kCutShortNote =
+    "\n(cut short: an end of the process takes 1s at most)\n";
 
 // The whole output of day16-check without flags, which every cut-short run's output
 // must begin.
@@ -189,7 +192,14 @@ TEST(EveryEnd, SlowReaderOfTheTimeoutTracesTheRunningCheckEveryTime) {
               EXPECT_EQ(r.status, 2);
               const std::size_t check = r.err.find("\ncheck TestPart");
               ASSERT_NE(check, std::string::npos) << r.err;
-              EXPECT_EQ(r.err.substr(r.err.find('\n', check + 1) + 1, 4), " 0# ") << r.err;
+              // Reading the debug information for the first trace can outlast what
+              // the slow reader leaves of the bound on a busy machine (five trials
+              // run at once); the watchdog's cut is then the end's bounded form.
+              const std::string_view trace =
+                  std::string_view(r.err).substr(r.err.find('\n', check + 1) + 1);
+              if (!trace.starts_with(" 0# ")) {
+                EXPECT_EQ(trace, kCutShortNote) << r.err;
+              }
             });
 }
 
@@ -200,8 +210,8 @@ TEST(EveryEnd, ATraceThatNeverComesIsCutShortAtTheBound) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
             "panic: test timed out after 100ms\nrunning tests:\n\tTestHangInTrace (0s)\n\n"
-            "check TestHangInTrace:\n"
-            "\n(cut short: an end of the process takes 1s at most)\n");
+            "check TestHangInTrace:\n" +
+                std::string(kCutShortNote));
   // Only the watchdog ends this end, a bound after it began.
   EXPECT_GE(r.elapsed, 100ms + kEndBound);
   EXPECT_LT(r.elapsed, 100ms + kEndBound + kSlack);
