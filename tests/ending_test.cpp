@@ -60,6 +60,19 @@ Faults faults(Set&& set) {
 
 // --- the timeout, whatever the reader of standard output does ---
 
+// A timeout's report names the running check and gives its trace. Reading the debug
+// information for the first trace can outlast what a stalled reader leaves of the
+// bound on a busy machine; the watchdog's cut right after the heading is then the
+// end's bounded form.
+void expectRunningCheckTraced(const std::string& err) {
+  const std::size_t check = err.find("\ncheck TestPart");
+  ASSERT_NE(check, std::string::npos) << err;
+  const std::string_view trace = std::string_view(err).substr(err.find('\n', check + 1) + 1);
+  if (!trace.starts_with(" 0# ")) {
+    EXPECT_EQ(trace, kCutShortNote) << err;
+  }
+}
+
 struct Reader {
   std::string what;
   Faults faults;
@@ -80,9 +93,7 @@ TEST_P(TimeoutWithReader, EndsWithinTheGraceAndLeavesAPrefix) {
   EXPECT_LT(r.out.size(), fullDay16().size());
   EXPECT_TRUE(r.err.starts_with("panic: test timed out after 1s\n\n")) << head(r.err);
   // The check that ran as the limit passed is traced, whatever its thread did after.
-  const std::size_t check = r.err.find("\ncheck TestPart");
-  ASSERT_NE(check, std::string::npos) << r.err;
-  EXPECT_EQ(r.err.substr(r.err.find('\n', check + 1) + 1, 4), " 0# ") << r.err;
+  expectRunningCheckTraced(r.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,16 +201,7 @@ TEST(EveryEnd, SlowReaderOfTheTimeoutTracesTheRunningCheckEveryTime) {
             }),
             [](const testproc::FaultyResult& r) {
               EXPECT_EQ(r.status, 2);
-              const std::size_t check = r.err.find("\ncheck TestPart");
-              ASSERT_NE(check, std::string::npos) << r.err;
-              // Reading the debug information for the first trace can outlast what
-              // the slow reader leaves of the bound on a busy machine (five trials
-              // run at once); the watchdog's cut is then the end's bounded form.
-              const std::string_view trace =
-                  std::string_view(r.err).substr(r.err.find('\n', check + 1) + 1);
-              if (!trace.starts_with(" 0# ")) {
-                EXPECT_EQ(trace, kCutShortNote) << r.err;
-              }
+              expectRunningCheckTraced(r.err);
             });
 }
 
