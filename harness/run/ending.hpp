@@ -50,7 +50,7 @@ struct Report {
 
 // Everything that an end needs and must not make once it has begun, made while this
 // lives, which is around the whole of a run: the stop handler's fallback streams,
-// the watchdog's thread, the capture of other threads' calls, the unwinder that the C
+// the watchdog's timer, the capture of other threads' calls, the unwinder that the C
 // library's own frames need; and SIGPIPE and SIGXFSZ ignored, so that a write to a
 // reader that went away or past a file-size limit fails instead of killing the
 // process and each stream decides what that means.

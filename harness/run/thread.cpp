@@ -44,12 +44,4 @@ void Thread::Join() {
   joinable_ = false;
 }
 
-void Thread::Detach() {
-  if (!joinable_) return;
-  ::pthread_detach(id_);
-  joinable_ = false;
-  // The thread may outlive this object, so its body goes with it, for good.
-  static_cast<void>(start_.release());  // NOLINT(bugprone-unused-return-value): kept by the thread
-}
-
 }  // namespace harness

@@ -14,14 +14,14 @@ namespace harness {
 
 // Enough for the solvers and for the reports written on a check's thread.
 inline constexpr std::size_t kCheckStack = std::size_t{8} << 20;
-// For the harness's own threads: the alarm, the signal watcher and the watchdog.
+// For the harness's own threads: the alarm and the signal watcher.
 inline constexpr std::size_t kServiceStack = std::size_t{2} << 20;
 
 // What the calling thread is for: the purpose its Thread was started with, or
 // "runner" on a thread that no Thread started.
 std::string_view CurrentThreadPurpose();
 
-// A started thread, joined when the object ends unless it was let go.
+// A started thread, joined when the object ends.
 class Thread {
  public:
   // Starts `body` on a thread with `stackSize` bytes of stack. `purpose`, which must
@@ -34,9 +34,6 @@ class Thread {
 
   // Waits until the body has returned.
   void Join();
-  // Lets the thread run on its own, for the life of the process: its body is never
-  // freed.
-  void Detach();
   pthread_t Id() const { return id_; }
 
  private:
