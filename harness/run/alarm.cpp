@@ -5,14 +5,6 @@
 #include "harness/run/report.hpp"
 
 namespace harness {
-namespace {
-
-// How long the alarm waits, within the end's bound, for the running check's facts,
-// and for each thread to answer for its trace.
-constexpr std::chrono::milliseconds kSnapshotWait{100};
-constexpr std::chrono::milliseconds kCaptureWait{100};
-
-}  // namespace
 
 std::chrono::steady_clock::time_point LimitDeadline(std::chrono::steady_clock::time_point now,
                                                     Duration limit) {

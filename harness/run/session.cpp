@@ -11,9 +11,6 @@ namespace {
 
 std::atomic<Session*> gSession{nullptr};
 
-// How long an end waits for a check's thread to answer for its trace.
-constexpr std::chrono::milliseconds kCaptureWait{100};
-
 bool sameDestination(const utils::Stream& a, const utils::Stream& b) {
   struct stat first {
   }, second{};

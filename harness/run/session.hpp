@@ -26,6 +26,9 @@ struct RunningCheck {
   std::optional<pthread_t> thread = {};
 };
 
+// How long an end waits for the running check's facts, within the end's bound.
+inline constexpr std::chrono::milliseconds kSnapshotWait{100};
+
 // What an end of the process knows of the run the moment it begins.
 struct Snapshot {
   std::optional<RunningCheck> running;

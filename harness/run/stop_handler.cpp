@@ -16,9 +16,6 @@
 namespace harness {
 namespace {
 
-// How long a stop waits for the running check's facts.
-constexpr std::chrono::milliseconds kSnapshotWait{100};
-
 // What escaped, read in place: a stop brings the trace of where it was made; anything
 // else gets the trace of where it ended the thread, which no unwinding has left.
 struct Escaped {
