@@ -67,12 +67,7 @@ Stream::Sink Stream::descriptorSink(int fd) {
     sink.regularFile = S_ISREG(info.st_mode) || S_ISBLK(info.st_mode);
     sink.socket = S_ISSOCK(info.st_mode);
     if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
-      // A description of the stream's own, so that being non-blocking is the stream's
-      // affair and not that of whoever shares the descriptor (a terminal, a shell).
-      char path[32];
-      std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-      const int own = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-      if (own >= 0) {
+      if (const int own = OpenNonBlocking(fd); own >= 0) {
         sink.writeFd = own;
         sink.ownWriteFd = true;
       }
@@ -273,6 +268,12 @@ int Stream::Owner::send(std::string_view bytes, std::optional<Deadline> deadline
   // stays a prefix of what was given.
   if (error != 0) s.broken_ = true;
   return error;
+}
+
+int OpenNonBlocking(int fd) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
 void PanicWriteError(int error) {

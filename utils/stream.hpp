@@ -207,6 +207,11 @@ void Stream::WriteNow(std::span<const std::string_view> texts, F&& whileOwned) {
   if (error != 0) fail(error);
 }
 
+// A description of the pipe or terminal that `fd` writes to, of the caller's own and
+// non-blocking, so that being non-blocking is not the affair of whoever shares `fd`
+// (a terminal, a shell): a descriptor to close, or -1.
+int OpenNonBlocking(int fd);
+
 // The stream of standard output that a process starts with: write-through on a
 // terminal, otherwise buffered; a failed write is a stop.
 Stream& ProcessStdout();

@@ -1,7 +1,6 @@
 #include "harness/run/ending.hpp"
 
 #include <execinfo.h>
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +9,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
@@ -43,9 +41,7 @@ int openNoteDescriptor() {
   if (::fstat(STDERR_FILENO, &info) != 0) return -1;
   if (S_ISREG(info.st_mode)) return STDERR_FILENO;
   if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) return -1;
-  char path[32];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", STDERR_FILENO);
-  return ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  return utils::OpenNonBlocking(STDERR_FILENO);
 }
 
 // The streams of an end that finds no run, which hold no buffer.
@@ -58,6 +54,16 @@ struct Fallback {
 Fallback& fallback() {
   static Fallback streams;
   return streams;
+}
+
+// The streams that an end writes to: the run's, or the fallback ones outside a run.
+utils::Stream& endOut() {
+  const Session* session = CurrentSession();
+  return session != nullptr ? session->out : fallback().out;
+}
+utils::Stream& endErr() {
+  const Session* session = CurrentSession();
+  return session != nullptr ? session->err : fallback().err;
 }
 
 // The C library's own frames, such as those of pthread_once that an exception from
@@ -177,9 +183,8 @@ void Ending::begin(Leave how) noexcept {
   claimed_ = std::chrono::steady_clock::now();
   how_ = how;
   ArmWatchdog(DeadlinesFrom(claimed_).watchdog, how, fallback().noteFd, kCutShort);
-  const Session* session = CurrentSession();
-  (session != nullptr ? session->out : fallback().out).Freeze();
-  (session != nullptr ? session->err : fallback().err).Freeze();
+  endOut().Freeze();
+  endErr().Freeze();
 }
 
 Ending* Ending::Claim(Leave how) noexcept {
@@ -219,9 +224,7 @@ bool Ending::Returning() noexcept { return gReturning.load(); }
 
 void Ending::OwnOutput() noexcept {
   if (std::exchange(ownsOutput_, true)) return;
-  const Session* session = CurrentSession();
-  utils::Stream& out = session != nullptr ? session->out : fallback().out;
-  if (auto owner = out.OwnFrozenUntil(DeadlinesFrom(claimed_).out)) {
+  if (auto owner = endOut().OwnFrozenUntil(DeadlinesFrom(claimed_).out)) {
     outOwner_.emplace(std::move(*owner));
   }
 }
@@ -229,19 +232,18 @@ void Ending::OwnOutput() noexcept {
 void Ending::Finish(const Report& report) noexcept {
   const EndDeadlines deadlines = DeadlinesFrom(claimed_);
   const Session* session = CurrentSession();
-  utils::Stream& out = session != nullptr ? session->out : fallback().out;
-  utils::Stream& err = session != nullptr ? session->err : fallback().err;
+  utils::Stream& out = endOut();
+  utils::Stream& err = endErr();
 
   OwnOutput();
-  std::optional<utils::Stream::Owner>& outOwner = outOwner_;
-  const bool outWritten = outOwner && outOwner->WriteNowUntil(report.out, deadlines.out) == 0;
+  const bool outWritten = outOwner_ && outOwner_->WriteNowUntil(report.out, deadlines.out) == 0;
   if (!report.err.empty() || !report.traces.empty()) {
     std::optional<utils::Stream::Owner> ownErr;
     if (&err != &out) {
       if (auto owner = err.OwnFrozenUntil(deadlines.lines)) ownErr.emplace(std::move(*owner));
     }
     utils::Stream::Owner* errOwner =
-        &err == &out ? (outOwner ? &*outOwner : nullptr) : (ownErr ? &*ownErr : nullptr);
+        &err == &out ? (outOwner_ ? &*outOwner_ : nullptr) : (ownErr ? &*ownErr : nullptr);
     if (errOwner != nullptr) {
       // Into the same pipe as standard output, whose last line may be cut short.
       if (session != nullptr && session->errSharesOut && !outWritten) {
