@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../diff_check.hpp"
+#include "../unit/diff_check.hpp"
 #include "harness/check/diff.hpp"
 #include "require.hpp"
 

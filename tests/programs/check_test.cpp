@@ -565,7 +565,7 @@ void expectOnlyOwnCalls(std::string_view err) {
 }
 
 std::string fixtureAt(std::string_view code) {
-  return "tests/fixture_check.cpp:" + std::to_string(fixtureLine(code));
+  return "tests/programs/fixture_check.cpp:" + std::to_string(fixtureLine(code));
 }
 
 TEST(Traces, StopInTailPositionShowsTheCheck) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::string_view kBaseName = "harness_check_test.cpp";
+constexpr std::string_view kBaseName = "check_test.cpp";
 
 struct Decorated {
   std::string_view text;
@@ -275,7 +275,7 @@ TEST(Equal, MismatchOfIntegersGivesTheSixReportLines) {
   EXPECT_TRUE(got.endedAtOnce);
   EXPECT_FALSE(after);
   const std::string line = std::to_string(where.line() + 1);
-  EXPECT_EQ(got.held, "    harness_check_test.cpp:" + line + ": \n" + "        \tError Trace:\t" +
+  EXPECT_EQ(got.held, "    check_test.cpp:" + line + ": \n" + "        \tError Trace:\t" +
                           where.file_name() + ":" + line + "\n" +
                           "        \tError:      \tNot equal: \n"
                           "        \t            \texpected: 46\n"
