@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "utils/integer.hpp"
-#include "utils/stream.hpp"
+#include "utils/std_streams.hpp"
 
 namespace utils {
 

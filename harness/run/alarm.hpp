@@ -1,5 +1,6 @@
 // The timeout alarm: a timer thread that ends the process, with the timeout's report,
-// when the run takes longer than its limit.
+// when the run takes longer than its limit. It runs from the moment the flags are
+// read until the run's last byte has been written.
 #pragma once
 
 #include <condition_variable>
@@ -7,7 +8,6 @@
 #include <optional>
 
 #include "harness/parse/duration.hpp"
-#include "harness/run/session.hpp"
 #include "harness/run/thread.hpp"
 
 namespace harness {
@@ -15,7 +15,7 @@ namespace harness {
 class Alarm {
  public:
   // Starts the timer when `limit` is above 0.
-  Alarm(Duration limit, const Session& session);
+  explicit Alarm(Duration limit);
   // Stops the timer.
   ~Alarm();
   Alarm(const Alarm&) = delete;
@@ -26,7 +26,6 @@ class Alarm {
   [[noreturn]] void fire() noexcept;
 
   Duration limit_;
-  const Session& session_;
   std::mutex mutex_;
   std::condition_variable stopped_;
   bool stopping_ = false;

@@ -7,14 +7,16 @@
 #include <atomic>
 #include <thread>
 
+#include "harness/run/signal_table.hpp"
+
 namespace harness {
 namespace {
 
-// A request for one thread's calls. Its states go from free to asked (by the thread
-// that wants the calls) to taking and answered (by the signal handler on the thread
-// asked), and back to free once the asker has read the answer; an asker that gives
-// up leaves a request asked or taking, which the handler then never answers or frees
-// once it has answered.
+// A request for one thread's calls. It goes from free to asked (by the thread that
+// wants the calls), to taking and then answered (by the signal handler on the thread
+// asked), and back to free once the asker has read the answer. An asker that gives
+// up withdraws a request still asked, which is free again at once; one already taken
+// it marks abandoned, and the handler frees it when it is done instead of answering.
 struct Request {
   enum State : int { free, asked, taking, answered, abandoned };
   std::atomic<int> state{free};
@@ -26,7 +28,7 @@ struct Request {
 // that never finished.
 std::array<Request, 8> gRequests;
 
-int captureSignal() { return SIGRTMIN + 3; }
+int captureSignal() { return SignalNumber(HarnessSignal::capture); }
 
 void onCaptureSignal(int, siginfo_t*, void* context) {
   const pthread_t self = ::pthread_self();

@@ -1,69 +1,46 @@
 #include "harness/run/ending.hpp"
 
 #include <execinfo.h>
-#include <pthread.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <exception>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "harness/run/capture.hpp"
-#include "harness/run/session.hpp"
+#include "harness/run/end_state.hpp"
+#include "harness/run/interrupt.hpp"
+#include "harness/run/lock_until.hpp"
+#include "harness/run/signal_table.hpp"
 #include "harness/run/trace.hpp"
 #include "harness/run/watchdog.hpp"
-#include "utils/stream.hpp"
+#include "utils/std_streams.hpp"
 
 namespace harness {
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr std::string_view kCutShort = "\n(cut short: an end of the process takes 1s at most)\n";
 static_assert(kEndBound == 1s, "kCutShort states the bound");
 
-std::atomic<bool> gClaimed{false};
-std::atomic<pthread_t> gClaimant{};
-// The claim is the run's own return from main, whose thread may still report once.
-std::atomic<bool> gReturning{false};
-std::atomic<bool> gReturnReported{false};
-
-// Standard error as a descriptor that a write never blocks on, for the watchdog's
-// note, or -1.
-int openNoteDescriptor() {
-  struct stat info {};
-  if (::fstat(STDERR_FILENO, &info) != 0) return -1;
-  if (S_ISREG(info.st_mode)) return STDERR_FILENO;
-  if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) return -1;
-  return utils::OpenNonBlocking(STDERR_FILENO);
-}
-
-// The streams of an end that finds no run, which hold no buffer.
-struct Fallback {
-  utils::Stream out{STDOUT_FILENO, utils::Stream::Mode::writeThrough, 0};
-  utils::Stream err{STDERR_FILENO, utils::Stream::Mode::writeThrough, 0};
-  int noteFd = openNoteDescriptor();
+// The outputs that an end writes to: the run's, or the fallback ones outside a run.
+struct EndOutputs {
+  utils::Stream* outStream = nullptr;  // none outside a run, which holds nothing
+  OutputSink* out = nullptr;
+  OutputSink* err = nullptr;
+  bool errSharesOut = false;
 };
 
-Fallback& fallback() {
-  static Fallback streams;
-  return streams;
-}
-
-// The streams that an end writes to: the run's, or the fallback ones outside a run.
-utils::Stream& endOut() {
-  const Session* session = CurrentSession();
-  return session != nullptr ? session->out : fallback().out;
-}
-utils::Stream& endErr() {
-  const Session* session = CurrentSession();
-  return session != nullptr ? session->err : fallback().err;
+EndOutputs endOutputs() noexcept {
+  if (const Session* session = CurrentSession()) {
+    return {&session->out.stream, &session->out.sink, &session->err.sink, session->errSharesOut};
+  }
+  EndState& end = TheEnd();
+  return {nullptr, &end.fallbackOut, &end.fallbackErr, false};
 }
 
 // The C library's own frames, such as those of pthread_once that an exception from
@@ -82,21 +59,18 @@ void ignore(int signal, struct sigaction& previous) {
   ::sigaction(signal, &ignored, &previous);
 }
 
-struct sigaction gPreviousPipe {};
-struct sigaction gPreviousFileSize {};
-
 // While it lives, a fault on the calling thread (the symbolizer reads the debug
 // information with memory of its own, and may fail where there is none) writes a
-// note to `fd` and leaves as `how`, on a stack of its own in case the fault was the
-// thread's stack running out.
+// note to `fd` and leaves as `how`, on a stack of its own.
 class FaultsLeave {
  public:
   FaultsLeave(int fd, Leave how) {
-    gFd = fd;
-    gHow = how;
+    EndState::Faults& faults = TheEnd().faults;
+    faults.fd = fd;
+    faults.how = how;
     stack_t alternate{};
-    alternate.ss_sp = gStack.data();
-    alternate.ss_size = gStack.size();
+    alternate.ss_sp = faults.stack.data();
+    alternate.ss_size = faults.stack.size();
     ::sigaltstack(&alternate, &previousStack_);
     struct sigaction action {};
     action.sa_handler = onFault;
@@ -118,156 +92,232 @@ class FaultsLeave {
   static constexpr std::array kFaults{SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
   static void onFault(int) {
-    constexpr std::string_view kNote = "(no trace: making it failed)\n\n";
-    (void)!::write(gFd, kNote.data(), kNote.size());
-    LeaveNow(gHow);
+    const EndState::Faults& faults = TheEnd().faults;
+    WriteNote(faults.fd, kTraceFaulted);
+    LeaveNow(faults.how);
   }
 
-  static inline int gFd = -1;
-  static inline Leave gHow;
-  static inline std::array<char, std::size_t{64} * 1024> gStack{};
   std::array<struct sigaction, kFaults.size()> previous_{};
   stack_t previousStack_{};
 };
 
 // The trace of `trace`, under its heading, or a note where it cannot be made: a trace
 // is best effort.
-void writeTrace(utils::Stream::Owner& err, const ReportTrace& trace,
-                utils::Deadline deadline) noexcept {
-  (void)err.WriteNowUntil(trace.heading, deadline);
+void writeTrace(OutputSink& err, const ReportTrace& trace, Clock::time_point deadline) noexcept {
+  (void)err.WriteUntil(trace.heading, deadline);
   try {
     const std::string text = trace.frames == nullptr || trace.frames->Empty()
                                  ? std::string(trace.missing) + "\n"
                              : trace.thrown ? FormatThrownTrace(*trace.frames)
                                             : FormatTrace(*trace.frames);
     const std::string_view pieces[] = {text, "\n"};
-    (void)err.WriteNowUntil(pieces, deadline);
+    (void)err.WriteUntil(pieces, deadline);
   } catch (const std::exception& e) {
-    const std::string_view note[] = {"(no trace: ", e.what(), ")\n\n"};
-    (void)err.WriteNowUntil(note, deadline);
+    (void)err.WriteUntil(NoTrace(e.what()).View(), deadline);
   } catch (...) {
-    const std::string_view note[] = {"(no trace: unknown failure)\n\n"};
-    (void)err.WriteNowUntil(note, deadline);
+    (void)err.WriteUntil(NoTrace("unknown failure").View(), deadline);
   }
+}
+
+// Waits until no thread of the run sits in a write to `sink`, interrupting the one
+// that does, but not after `deadline`.
+void quiesce(OutputSink& sink, Clock::time_point deadline) noexcept {
+  (void)TakeUntil(
+      deadline,
+      [&]() -> std::optional<bool> {
+        if (sink.InterruptWriter()) return std::nullopt;
+        return true;
+      },
+      [] {});
+}
+
+[[noreturn]] void endWithBrokenPipe() noexcept {
+  ClaimedEnd::ClaimOrPark({.signal = SIGPIPE}).TakeSnapshot({}).OwnOutput().Finish({});
 }
 
 }  // namespace
 
-EndDeadlines DeadlinesFrom(std::chrono::steady_clock::time_point claimed) {
+EndDeadlines DeadlinesFrom(Clock::time_point claimed) {
   return {.out = claimed + 400ms,
           .lines = claimed + 600ms,
           .traces = claimed + 950ms,
           .watchdog = claimed + kEndBound};
 }
 
-PreparedEnding::PreparedEnding() {
-  ignore(SIGPIPE, gPreviousPipe);
-  ignore(SIGXFSZ, gPreviousFileSize);
-  if (!loadUnwinderForLibc()) {
-    // Too little memory for a run that could report its own end.
-    const std::string_view text = "panic: out of memory before the run could start\n";
-    fallback().err.WriteNow({&text, 1});
-    LeaveNow({.status = ExitStatus::stop});
-  }
-  PrepareThreadCapture();
-  (void)fallback();
-  PrepareWatchdog();
-}
+// --- the four causes ---
 
-PreparedEnding::~PreparedEnding() {
-  ::sigaction(SIGPIPE, &gPreviousPipe, nullptr);
-  ::sigaction(SIGXFSZ, &gPreviousFileSize, nullptr);
-}
-
-void Ending::begin(Leave how) noexcept {
-  claimed_ = std::chrono::steady_clock::now();
-  how_ = how;
-  ArmWatchdog(DeadlinesFrom(claimed_).watchdog, how, fallback().noteFd, kCutShort);
-  endOut().Freeze();
-  endErr().Freeze();
-}
-
-Ending* Ending::Claim(Leave how) noexcept {
-  const pthread_t self = ::pthread_self();
-  Ending& end = instance();
-  if (!gClaimed.exchange(true)) {
-    gClaimant.store(self);
-    end.begin(how);
-    return &end;
-  }
-  if (!::pthread_equal(gClaimant.load(), self)) return nullptr;
-  if (gReturning.load() && !gReturnReported.exchange(true)) {
-    gReturning.store(false);
-    end.begin(how);
-    return &end;
-  }
-  // The thread that claimed an end failed inside it: it leaves as it was to leave.
-  LeaveNow(end.how_);
-}
-
-Ending& Ending::ClaimOrWait(Leave how) noexcept {
-  if (Ending* end = Claim(how)) return *end;
-  Wait();
-}
-
-void Ending::Wait() noexcept {
-  for (;;) ::pause();
-}
-
-void Ending::ClaimReturn() noexcept {
-  if (gClaimed.exchange(true)) Wait();
-  gClaimant.store(::pthread_self());
-  gReturning.store(true);
-}
-
-bool Ending::Returning() noexcept { return gReturning.load(); }
-
-void Ending::OwnOutput() noexcept {
-  if (std::exchange(ownsOutput_, true)) return;
-  if (auto owner = endOut().OwnFrozenUntil(DeadlinesFrom(claimed_).out)) {
-    outOwner_.emplace(std::move(*owner));
-  }
-}
-
-void Ending::Finish(const Report& report) noexcept {
-  const EndDeadlines deadlines = DeadlinesFrom(claimed_);
+void EndWithStop(const StopFacts& stop) noexcept {
+  SnapshotTaken taken = ClaimedEnd::ClaimOrPark({.status = ExitStatus::stop}).TakeSnapshot({});
   const Session* session = CurrentSession();
-  utils::Stream& out = endOut();
-  utils::Stream& err = endErr();
-
-  OwnOutput();
-  const bool outWritten = outOwner_ && outOwner_->WriteNowUntil(report.out, deadlines.out) == 0;
-  if (!report.err.empty() || !report.traces.empty()) {
-    std::optional<utils::Stream::Owner> ownErr;
-    if (&err != &out) {
-      if (auto owner = err.OwnFrozenUntil(deadlines.lines)) ownErr.emplace(std::move(*owner));
-    }
-    utils::Stream::Owner* errOwner =
-        &err == &out ? (outOwner_ ? &*outOwner_ : nullptr) : (ownErr ? &*ownErr : nullptr);
-    if (errOwner != nullptr) {
-      // Into the same pipe as standard output, whose last line may be cut short.
-      if (session != nullptr && session->errSharesOut && !outWritten) {
-        const std::string_view newline = "\n";
-        (void)errOwner->WriteNowUntil({&newline, 1}, deadlines.lines);
-      }
-      (void)errOwner->WriteNowUntil(report.err, deadlines.lines);
-      const FaultsLeave faultsLeave(err.Descriptor(), how_);
-      for (const ReportTrace& trace : report.traces) writeTrace(*errOwner, trace, deadlines.traces);
-    }
-  }
-  LeaveNow(how_);
+  const StopReport report(session != nullptr ? session->marker : "", stop, taken.Facts(),
+                          taken.Claimed());
+  std::move(taken).OwnOutput().Finish(report.View());
 }
 
-Ending& Ending::instance() noexcept {
-  static Ending end;
-  return end;
+void EndWithTimeout(Duration limit) noexcept {
+  // The calls of the running check's thread and of the runner the moment the limit
+  // passed, before anything waits on a stream.
+  SnapshotTaken atLimit = ClaimedEnd::ClaimOrPark({.status = ExitStatus::stop})
+                              .TakeSnapshot({.checkTrace = true, .runnerTrace = true});
+  OutputOwned owned = std::move(atLimit).OwnOutput();
+  const Session* session = CurrentSession();
+  const bool listsRunning = session != nullptr && session->program.features.timeoutListsRunning;
+  const TimeoutReport report(limit, listsRunning, owned.Facts(), owned.ShownRunning(),
+                             owned.Claimed());
+  std::move(owned).Finish(report.View());
+}
+
+void EndWithSignal(int signal) noexcept {
+  std::optional<ClaimedEnd> end = ClaimedEnd::Claim({.signal = signal});
+  if (!end) {
+    // The run is returning from main: nothing of it is left to write.
+    if (Returning()) LeaveNow({.signal = signal});
+    return;
+  }
+  std::move(*end).TakeSnapshot({}).OwnOutput().Finish({});
 }
 
 void OnStdoutFailure(int error) {
-  if (error == EPIPE) Ending::ClaimOrWait({.signal = SIGPIPE}).Finish({});
+  if (error == utils::kClosed) ParkForever();
+  if (error == EPIPE) endWithBrokenPipe();
   utils::PanicWriteError(error);
 }
 
-void ParkForever() noexcept { Ending::Wait(); }
+void OnStderrFailure(int error) {
+  if (error == utils::kClosed) ParkForever();
+}
+
+void ParkForever() noexcept {
+  for (;;) ::pause();
+}
+
+// --- the path ---
+
+ClaimedEnd ClaimedEnd::begin(Leave how) noexcept {
+  EndState::Claim& claim = TheEnd().claim;
+  claim.at = Clock::now();
+  claim.how = how;
+  // This thread runs the end: the watchdog's signal and its writes' interrupts must
+  // reach it, whatever it blocked.
+  UnblockSignals({HarnessSignal::watchdog, HarnessSignal::interrupt});
+  ArmWatchdog(DeadlinesFrom(claim.at).watchdog, how);
+  const EndOutputs outputs = endOutputs();
+  outputs.out->Close();
+  outputs.err->Close();
+  return {claim.at, how};
+}
+
+std::optional<ClaimedEnd> ClaimedEnd::Claim(Leave how) noexcept {
+  EndState::Claim& claim = TheEnd().claim;
+  const pid_t self = CurrentThreadId();
+  if (!claim.claimed.exchange(true)) {
+    claim.claimant.store(self);
+    return begin(how);
+  }
+  if (claim.claimant.load() != self) return std::nullopt;
+  if (claim.returning.load() && !claim.returnReported.exchange(true)) {
+    claim.returning.store(false);
+    return begin(how);
+  }
+  // The thread that claimed an end failed inside it: it leaves as it was to leave.
+  LeaveNow(claim.how);
+}
+
+ClaimedEnd ClaimedEnd::ClaimOrPark(Leave how) noexcept {
+  if (std::optional<ClaimedEnd> end = Claim(how)) return std::move(*end);
+  ParkForever();
+}
+
+SnapshotTaken ClaimedEnd::TakeSnapshot(SnapshotWanted wanted) && noexcept {
+  Snapshot snapshot;
+  if (const Session* session = CurrentSession()) {
+    snapshot = session->Take(claimed_ + kSnapshotWait, wanted.checkTrace);
+    if (wanted.runnerTrace)
+      snapshot.runnerFrames = CaptureThread(session->mainThread, kCaptureWait);
+  }
+  return {std::move(*this), std::move(snapshot)};
+}
+
+OutputOwned SnapshotTaken::OwnOutput() && noexcept {
+  const EndOutputs outputs = endOutputs();
+  std::optional<utils::Stream::Owner> owner;
+  if (outputs.outStream != nullptr) {
+    owner = TakeUntil(
+        DeadlinesFrom(Claimed()).out, [&] { return outputs.outStream->TryOwn(); },
+        [&] {
+          // Whoever waits in a write to either stream is taken out of it, to stop there.
+          (void)outputs.out->InterruptWriter();
+          (void)outputs.err->InterruptWriter();
+        });
+  }
+  return {std::move(end_), std::move(snapshot_), std::move(owner)};
+}
+
+std::optional<RunningCheck> OutputOwned::ShownRunning() const {
+  const Session* session = CurrentSession();
+  if (session == nullptr) return std::nullopt;
+  return session->Take(Claimed() + 2 * kSnapshotWait, false).running;
+}
+
+void OutputOwned::Finish(const Report& report) && noexcept {
+  const EndDeadlines deadlines = DeadlinesFrom(Claimed());
+  const EndOutputs outputs = endOutputs();
+  if (out_) {
+    // The lines of the report's own on standard output follow all that it held, or
+    // none of them does.
+    const std::string_view held[] = {out_->Held()};
+    if (outputs.out->WriteUntil(held, deadlines.out) == 0) {
+      (void)outputs.out->WriteUntil(report.out, deadlines.out);
+    }
+  }
+  if (!report.err.empty() || !report.traces.empty()) {
+    OutputSink& err = *outputs.err;
+    quiesce(err, deadlines.lines);
+    // Into the same place as standard output, whose last line may be cut short.
+    if (outputs.errSharesOut && !outputs.out->AtLineStart()) {
+      const std::string_view newline[] = {"\n"};
+      (void)err.WriteUntil(newline, deadlines.lines);
+    }
+    (void)err.WriteUntil(report.err, deadlines.lines);
+    const FaultsLeave faultsLeave(err.Descriptor(), end_.how_);
+    for (const ReportTrace& trace : report.traces) writeTrace(err, trace, deadlines.traces);
+  }
+  LeaveNow(end_.how_);
+}
+
+// --- the run's own end, and what surrounds the run ---
+
+void ClaimReturn() noexcept {
+  EndState::Claim& claim = TheEnd().claim;
+  if (claim.claimed.exchange(true)) ParkForever();
+  claim.claimant.store(CurrentThreadId());
+  claim.returning.store(true);
+}
+
+bool Returning() noexcept { return TheEnd().claim.returning.load(); }
+
+bool EndClaimed() noexcept { return TheEnd().claim.claimed.load(); }
+
+PreparedEnding::PreparedEnding() {
+  EndState& end = TheEnd();
+  UnblockSignals({HarnessSignal::capture, HarnessSignal::watchdog, HarnessSignal::interrupt});
+  ignore(SIGPIPE, end.previousPipe);
+  ignore(SIGXFSZ, end.previousFileSize);
+  if (!loadUnwinderForLibc()) {
+    // Too little memory for a run that could report its own end.
+    const std::string_view text[] = {kNoMemoryToStart};
+    (void)end.fallbackErr.WriteUntil(text, Clock::now() + kEndBound);
+    LeaveNow({.status = ExitStatus::stop});
+  }
+  PrepareThreadCapture();
+  PrepareWatchdog();
+  PrepareInterrupts();
+}
+
+PreparedEnding::~PreparedEnding() {
+  EndState& end = TheEnd();
+  ::sigaction(SIGPIPE, &end.previousPipe, nullptr);
+  ::sigaction(SIGXFSZ, &end.previousFileSize, nullptr);
+}
 
 }  // namespace harness

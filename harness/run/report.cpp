@@ -1,6 +1,7 @@
 #include "harness/run/report.hpp"
 
 #include <chrono>
+#include <optional>
 
 namespace harness {
 
@@ -52,6 +53,78 @@ Pieces TimeoutHead(Duration limit, bool listsRunning, const std::optional<Runnin
 
 Pieces TraceHeading(std::string_view thread, std::string_view check) {
   return Pieces(thread, check.empty() ? "" : " ", check, ":\n");
+}
+
+Pieces NoTrace(std::string_view reason) { return Pieces("(no trace: ", reason, ")\n\n"); }
+
+std::string ThreadStartFailure(std::string_view purpose, std::string_view reason) {
+  return "cannot start a thread for " + std::string(purpose) + ": " + std::string(reason);
+}
+
+std::string TimerFailure(std::string_view timer, std::string_view reason) {
+  return "cannot make " + std::string(timer) + ": " + std::string(reason);
+}
+
+namespace {
+
+bool onCheckThread(const StopFacts& stop, const Snapshot& snapshot) {
+  const std::optional<RunningCheck>& running = snapshot.running;
+  return running && running->thread && ::pthread_equal(*running->thread, stop.thread);
+}
+
+}  // namespace
+
+StopReport::StopReport(std::string_view marker, const StopFacts& stop, const Snapshot& snapshot,
+                       std::chrono::steady_clock::time_point claimed)
+    : inCheck_(onCheckThread(stop, snapshot)),
+      // The held output is the check's own, read on its own thread.
+      result_(inCheck_
+                  ? ResultLine(marker, false, snapshot.running->name,
+                               claimed - snapshot.running->start, snapshot.running->t->HeldOutput())
+                  : Pieces()),
+      head_(StopHead(stop.text, inCheck_)),
+      // A failure elsewhere is the harness's own and says on which thread it happened.
+      heading_(inCheck_ ? Pieces() : TraceHeading(stop.purpose)),
+      trace_{.heading = heading_.View(),
+             .frames = &stop.frames,
+             .thrown = stop.thrown,
+             .missing = kNoCalls} {}
+
+Report StopReport::View() const {
+  return {.out = result_.View(), .err = head_.View(), .traces = {&trace_, 1}};
+}
+
+namespace {
+
+std::optional<RunningFacts> factsOf(const std::optional<RunningCheck>& shown,
+                                    std::chrono::steady_clock::time_point claimed) {
+  if (!shown) return std::nullopt;
+  return RunningFacts{shown->name, claimed - shown->start};
+}
+
+// Whether the check that standard output shows is the one whose calls the limit took.
+bool tracedAtLimit(const Snapshot& atLimit, const std::optional<RunningCheck>& shown) {
+  const std::optional<RunningCheck>& then = atLimit.running;
+  return shown && then && shown->name == then->name && shown->start == then->start && then->thread;
+}
+
+}  // namespace
+
+TimeoutReport::TimeoutReport(Duration limit, bool listsRunning, const Snapshot& atLimit,
+                             const std::optional<RunningCheck>& shown,
+                             std::chrono::steady_clock::time_point claimed)
+    : running_(shown.has_value()),
+      head_(TimeoutHead(limit, listsRunning, factsOf(shown, claimed))),
+      checkHeading_(running_ ? TraceHeading("check", shown->name) : Pieces()),
+      runnerHeading_(TraceHeading("runner")),
+      traces_{{.heading = checkHeading_.View(),
+               .frames = tracedAtLimit(atLimit, shown) ? &atLimit.checkFrames : nullptr,
+               .missing = tracedAtLimit(atLimit, shown) ? kNoAnswer : kNotStarted},
+              {.heading = runnerHeading_.View(), .frames = &atLimit.runnerFrames}} {}
+
+Report TimeoutReport::View() const {
+  const std::span<const ReportTrace> all(traces_);
+  return {.err = head_.View(), .traces = running_ ? all : all.subspan(1)};
 }
 
 }  // namespace harness

@@ -14,6 +14,7 @@
 #include "harness/run/alarm.hpp"
 #include "harness/run/ending.hpp"
 #include "harness/run/exit_status.hpp"
+#include "harness/run/output_sink.hpp"
 #include "harness/run/report.hpp"
 #include "harness/run/run.hpp"
 #include "harness/run/session.hpp"
@@ -21,7 +22,9 @@
 #include "harness/run/stop_handler.hpp"
 #include "harness/run/thread.hpp"
 #include "harness/run/trace.hpp"
+#include "utils/descriptor.hpp"
 #include "utils/quote.hpp"
+#include "utils/std_streams.hpp"
 #include "utils/stop.hpp"
 
 namespace harness {
@@ -31,7 +34,7 @@ constexpr std::string_view kTest2JsonMarker = "\x16";
 
 // Writes one of the harness's own lines through at once, so that a reader sees each
 // event as it happens.
-void writeLine(utils::Stream& stream, const Pieces& line) { stream.WriteNow(line.View()); }
+void writeLine(const RunOutput& output, const Pieces& line) { output.stream.WriteNow(line.View()); }
 
 // Which checks a pass runs: those matching -test.run and not matching -test.skip.
 struct Selection {
@@ -84,7 +87,7 @@ class Runner {
     // The check is published with its start line, so that a timeout's report and
     // standard output agree on what was running.
     auto started = std::chrono::steady_clock::now();
-    session_.out.WriteNow(start.View(), [&] {
+    session_.out.stream.WriteNow(start.View(), [&] {
       started = std::chrono::steady_clock::now();
       session_.SetRunning({.name = check.name, .start = started, .t = &t});
     });
@@ -105,7 +108,7 @@ class Runner {
         t.Failed() ? ResultLine(session_.marker, false, check.name, elapsed, t.HeldOutput())
         : verbose  ? ResultLine(session_.marker, true, check.name, elapsed)
                    : Pieces();
-    session_.out.WriteNow(result.View(), [&] { session_.ClearRunning(); });
+    session_.out.stream.WriteNow(result.View(), [&] { session_.ClearRunning(); });
   }
 
  private:
@@ -125,10 +128,9 @@ ExitStatus listChecks(std::span<const Check> tests, const std::string& pattern,
   for (const Check& check : tests) {
     if (compiled.value.Matches(check.name)) {
       const std::string_view line[] = {check.name, "\n"};
-      session.out.Write(line);
+      session.out.stream.Write(line);
     }
   }
-  session.out.Flush();
   return ExitStatus::pass;
 }
 
@@ -142,29 +144,24 @@ ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Ses
     writeLine(session.out, ShuffleLine(session.marker, seed));
     shuffle(order, seed);
   }
-
+  // Compiled once for all passes, and an invalid pattern is an error even when no
+  // pass would run.
+  const utils::Result<Selection> selection = select(settings, session.marker);
+  if (selection.err) {
+    const std::string_view line = selection.err->text;
+    session.err.stream.WriteNow({&line, 1});
+    return ExitStatus::fail;
+  }
   Runner runner(settings, session);
   bool ran = false;
-  {
-    // The limit covers compiling the patterns too.
-    const Alarm alarm(settings.timeout, session);
-    // Compiled once for all passes, and an invalid pattern is an error even when no
-    // pass would run.
-    const utils::Result<Selection> selection = select(settings, session.marker);
-    if (selection.err) {
-      const std::string_view line = selection.err->text;
-      session.err.WriteNow({&line, 1});
-      return ExitStatus::fail;
-    }
-    for (std::uint64_t pass = 0; pass < settings.count; ++pass) {
-      if (settings.failFast && runner.anyFailed()) break;
-      if (pass > 0 && !ran) break;  // nothing matched, and nothing will
-      for (const Check& check : order) {
-        if (!selection.value.Selects(check.name)) continue;
-        if (settings.failFast && runner.anyFailed()) continue;
-        ran = true;
-        runner.run(check);
-      }
+  for (std::uint64_t pass = 0; pass < settings.count; ++pass) {
+    if (settings.failFast && runner.anyFailed()) break;
+    if (pass > 0 && !ran) break;  // nothing matched, and nothing will
+    for (const Check& check : order) {
+      if (!selection.value.Selects(check.name)) continue;
+      if (settings.failFast && runner.anyFailed()) continue;
+      ran = true;
+      runner.run(check);
     }
   }
   if (!ran) writeLine(session.err, NoTestsWarning(session.marker));
@@ -172,30 +169,39 @@ ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Ses
   return runner.anyFailed() ? ExitStatus::fail : ExitStatus::pass;
 }
 
+// The run's two outputs: standard output, and standard error, which joins it in
+// test2json mode.
+struct Outputs {
+  RunOutput out;
+  RunOutput separateErr;
+};
+
 // The run after its streams exist: the flags, then the list or the passes.
 ExitStatus runWith(const Program& program, std::span<const Check> tests,
                    std::span<const std::string_view> args, std::string_view programName,
-                   utils::Stream& out, utils::Stream& separateErr) {
+                   const Outputs& outputs) {
   const utils::Result<Flags> flags = ParseFlags(args, program.features);
   if (flags.err || flags.value.help) {
     const std::string usage = Usage(programName, program.features);
     const std::string_view error = flags.err ? std::string_view(flags.err->text) : "";
     const std::string_view lines[] = {error, flags.err ? "\n" : "", usage};
-    out.Flush();
-    separateErr.WriteNow(lines);
+    outputs.out.stream.Flush();
+    outputs.separateErr.stream.WriteNow(lines);
     return flags.err ? ExitStatus::stop : ExitStatus::pass;
   }
   const Settings& settings = flags.value.settings;
   // Standard error joins standard output in test2json mode.
   const bool test2json = settings.verbosity == Verbosity::test2json;
-  utils::Stream& err = test2json ? out : separateErr;
-  const utils::ScopedStreams streams(out, err);
-  Session session(program, test2json ? kTest2JsonMarker : "", out, err);
+  const RunOutput err = test2json ? outputs.out : outputs.separateErr;
+  const utils::ScopedStreams streams(outputs.out.stream, err.stream);
+  Session session(program, test2json ? kTest2JsonMarker : "", outputs.out, err);
   const ScopedSession registered(session);
   const Signals signals;
+  // The limit covers the whole run from here, to the last byte that it writes.
+  const Alarm alarm(settings.timeout);
   const ExitStatus status = !settings.list.empty() ? listChecks(tests, settings.list, session)
                                                    : runPasses(tests, settings, session);
-  out.Flush();
+  outputs.out.stream.Flush();
   return status;
 }
 
@@ -223,16 +229,22 @@ int Main(const Program& program, std::span<const Check> tests, int argc, const c
 }
 
 int M::run(int argc, const char* const* argv) {
+  // Before anything opens a descriptor, which would take a closed one's number.
+  utils::HoldStandardDescriptors();
   InstallStopHandler();
   const PreparedEnding prepared;
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const std::string_view programName = argc > 0 ? argv[0] : "check";
   // The run's streams, made first, so that every line of the run goes through them.
-  utils::Stream out = utils::Stream::ForStdout({.onFailure = OnStdoutFailure, .park = ParkForever});
-  utils::Stream err(STDERR_FILENO, utils::Stream::Mode::writeThrough, 0, {.park = ParkForever});
-  const ExitStatus status = runWith(program_, tests_, args, programName, out, err);
+  OutputSink outSink(STDOUT_FILENO);
+  OutputSink errSink(STDERR_FILENO);
+  const utils::StreamShape shape = utils::ShapeFor(STDOUT_FILENO);
+  utils::Stream out(outSink, shape.mode, shape.capacity, {.onFailure = OnStdoutFailure});
+  utils::Stream err(errSink, utils::Stream::Mode::writeThrough, 0, {.onFailure = OnStderrFailure});
+  const ExitStatus status =
+      runWith(program_, tests_, args, programName, {{out, outSink}, {err, errSink}});
   // The run's own end: from here no other path may end the process.
-  Ending::ClaimReturn();
+  ClaimReturn();
   return static_cast<int>(status);
 }
 

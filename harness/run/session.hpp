@@ -1,17 +1,18 @@
 // The run in progress, as the paths that end the process from other threads see it:
 // facts fixed when the run starts, and the check that is running, a value that they
-// copy under a small lock that they wait on only until a deadline.
+// copy under a lock that they wait on only until a deadline.
 #pragma once
 
 #include <pthread.h>
 
-#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "harness/check/check.hpp"
 #include "harness/parse/program.hpp"
+#include "harness/run/output_sink.hpp"
 #include "utils/call_stack.hpp"
 #include "utils/stream.hpp"
 
@@ -32,21 +33,29 @@ inline constexpr std::chrono::milliseconds kSnapshotWait{100};
 // What an end of the process knows of the run the moment it begins.
 struct Snapshot {
   std::optional<RunningCheck> running;
-  utils::Frames checkFrames;  // the running check's calls, where asked for and answered
+  utils::Frames checkFrames;   // the running check's calls, where asked for and answered
+  utils::Frames runnerFrames;  // the runner's, where asked for and answered
+};
+
+// One of the run's two outputs: the stream that its lines and Print go through, and
+// the descriptor under it.
+struct RunOutput {
+  utils::Stream& stream;
+  OutputSink& sink;
 };
 
 class Session {
  public:
-  Session(const Program& forProgram, std::string_view lineMarker, utils::Stream& outStream,
-          utils::Stream& errStream);
+  // `err` is `out` itself where standard error joins standard output.
+  Session(const Program& forProgram, std::string_view lineMarker, RunOutput out, RunOutput err);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   const Program& program;
   const std::string_view marker;  // starts the harness's own lines: 0x16 in test2json mode
   const pthread_t mainThread;     // the runner's
-  utils::Stream& out;
-  utils::Stream& err;  // `out` itself where standard error joins standard output
+  const RunOutput out;
+  const RunOutput err;
   // Whether standard error's bytes land where standard output's do (2>&1), so that
   // a report must not begin in the middle of a line of standard output.
   const bool errSharesOut;
@@ -60,17 +69,15 @@ class Session {
 
   // A copy of the running check, and with `traceCheck` the calls of its thread, taken
   // while it cannot end; empty where the lock is not had by `deadline`.
-  Snapshot Take(utils::Deadline deadline, bool traceCheck) const;
+  Snapshot Take(std::chrono::steady_clock::time_point deadline, bool traceCheck) const;
 
  private:
-  class Lock;
-
-  mutable std::atomic_flag locked_;
+  mutable std::mutex mutex_;
   std::optional<RunningCheck> running_;
 };
 
-// Registers `session` as the run of this process while it lives, for the handlers
-// that end the process.
+// Registers `session` as the run of this process while it lives, for the paths that
+// end the process.
 class ScopedSession {
  public:
   explicit ScopedSession(Session& session);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "harness/run/ending.hpp"
+#include "harness/run/signal_table.hpp"
 
 namespace harness {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Sent by the runner to the watcher when the run no longer needs it.
-int stopSignal() { return SIGRTMIN + 4; }
+int stopSignal() { return SignalNumber(HarnessSignal::stopWatcher); }
 
 bool hasDefaultAction(int signal) {
   struct sigaction action {};
@@ -29,14 +30,22 @@ Signals::Signals() {
   }
   watched_ = ending_;
   sigaddset(&watched_, stopSignal());
-  ::pthread_sigmask(SIG_BLOCK, &watched_, &previous_);
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &watched_, &before);
+  // Those that this blocks, and so unblocks again when the run no longer needs it.
+  sigemptyset(&blocked_);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&watched_, signal) == 1 && sigismember(&before, signal) == 0) {
+      sigaddset(&blocked_, signal);
+    }
+  }
   watcher_.emplace("the signal watcher", kServiceStack, [this] { watch(); });
 }
 
 Signals::~Signals() {
   ::pthread_kill(watcher_->Id(), stopSignal());
   watcher_->Join();
-  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  ::pthread_sigmask(SIG_UNBLOCK, &blocked_, nullptr);
 }
 
 void Signals::watch() {
@@ -47,10 +56,7 @@ void Signals::watch() {
   if (signal == stopSignal()) return;
   // From here on this thread takes those signals by their default action, at once.
   ::pthread_sigmask(SIG_UNBLOCK, &ending_, nullptr);
-  Ending* ending = Ending::Claim({.signal = signal});
-  if (ending != nullptr) ending->Finish({});
-  // The run is returning from main: nothing of it is left to write.
-  if (Ending::Returning()) LeaveNow({.signal = signal});
+  EndWithSignal(signal);
   // Another end is on its way; a second signal ends the process at once. The runner
   // may still stop this thread on its way out.
   sigset_t stop;

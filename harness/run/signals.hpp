@@ -18,7 +18,7 @@ class Signals {
   // now on, and starts the thread that waits for them. Made before the run's other
   // threads.
   Signals();
-  // Stops the waiting and puts the signals back as they were.
+  // Stops the waiting and unblocks again the signals that it blocked.
   ~Signals();
   Signals(const Signals&) = delete;
   Signals& operator=(const Signals&) = delete;
@@ -26,9 +26,9 @@ class Signals {
  private:
   void watch();
 
-  sigset_t ending_{};    // the signals above whose action was the default
-  sigset_t watched_{};   // those and the one that stops the watcher
-  sigset_t previous_{};  // the calling thread's mask before
+  sigset_t ending_{};   // the signals above whose action was the default
+  sigset_t watched_{};  // those and the one that stops the watcher
+  sigset_t blocked_{};  // those that the calling thread's mask did not block before
   std::optional<Thread> watcher_;
 };
 

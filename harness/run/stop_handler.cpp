@@ -2,14 +2,11 @@
 
 #include <pthread.h>
 
-#include <chrono>
 #include <exception>
-#include <string_view>
 
 #include "harness/run/capture.hpp"
 #include "harness/run/ending.hpp"
 #include "harness/run/report.hpp"
-#include "harness/run/session.hpp"
 #include "harness/run/thread.hpp"
 #include "utils/stop.hpp"
 
@@ -18,49 +15,33 @@ namespace {
 
 // What escaped, read in place: a stop brings the trace of where it was made; anything
 // else gets the trace of where it ended the thread, which no unwinding has left.
-struct Escaped {
-  std::string_view text;
-  utils::Frames frames;
-  bool thrown = false;  // the trace was taken inside the throw
-};
-
-Escaped describe() {
-  if (!std::current_exception()) return {"terminate called without an exception", CaptureHere()};
+StopFacts describe() {
+  StopFacts facts;
+  facts.thread = ::pthread_self();
+  facts.purpose = CurrentThreadPurpose();
+  if (!std::current_exception()) {
+    facts.text = kTerminateWithoutException;
+    facts.frames = CaptureHere();
+    return facts;
+  }
   try {
     throw;
   } catch (const utils::Stop& stop) {
-    return {stop.text(), stop.frames()};
+    facts.text = stop.text();
+    facts.frames = stop.frames();
   } catch (const std::exception& e) {
-    return {e.what(), CaptureHere(), true};
+    facts.text = e.what();
+    facts.frames = CaptureHere();
+    facts.thrown = true;
   } catch (...) {
-    return {"unknown exception", CaptureHere(), true};
+    facts.text = kUnknownException;
+    facts.frames = CaptureHere();
+    facts.thrown = true;
   }
+  return facts;
 }
 
-[[noreturn]] void onStop() noexcept {
-  Ending& ending = Ending::ClaimOrWait({.status = ExitStatus::stop});
-  const Escaped escaped = describe();
-  const Session* session = CurrentSession();
-  const Snapshot snapshot =
-      session != nullptr ? session->Take(ending.Claimed() + kSnapshotWait, false) : Snapshot{};
-  const std::optional<RunningCheck>& running = snapshot.running;
-  const bool inCheck =
-      running && running->thread && ::pthread_equal(*running->thread, ::pthread_self());
-
-  // The held output is the check's own, read on its own thread.
-  const Pieces result =
-      inCheck ? ResultLine(session->marker, false, running->name, ending.Claimed() - running->start,
-                           running->t->HeldOutput())
-              : Pieces();
-  const Pieces head = StopHead(escaped.text, inCheck);
-  // A failure elsewhere is the harness's own and says on which thread it happened.
-  const Pieces heading = inCheck ? Pieces() : TraceHeading(CurrentThreadPurpose());
-  const ReportTrace trace{.heading = heading.View(),
-                          .frames = &escaped.frames,
-                          .thrown = escaped.thrown,
-                          .missing = "(no calls)"};
-  ending.Finish({.out = result.View(), .err = head.View(), .traces = {&trace, 1}});
-}
+[[noreturn]] void onStop() noexcept { EndWithStop(describe()); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "harness/run/report.hpp"
 #include "harness/run/trace.hpp"
 #include "utils/stop.hpp"
 
@@ -23,8 +24,7 @@ Thread::Thread(std::string_view purpose, std::size_t stackSize, std::function<vo
     ::pthread_attr_destroy(&attributes);
   }
   if (error != 0) {
-    utils::Panic(utils::Error{"cannot start a thread for " + std::string(purpose) + ": " +
-                              std::strerror(error)});
+    utils::Panic(utils::Error{ThreadStartFailure(purpose, std::strerror(error))});
   }
   joinable_ = true;
 }

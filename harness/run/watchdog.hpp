@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <string_view>
 
 #include "harness/run/leave.hpp"
 
@@ -15,10 +14,9 @@ namespace harness {
 void PrepareWatchdog();
 
 // From now on the process leaves as `how` at `deadline`, unless it has left before,
-// first writing `note` (which outlives the process) to `noteFd`, a descriptor that
-// never blocks, or -1 for none. Does nothing before PrepareWatchdog, or a second
-// time. Allocates nothing.
-void ArmWatchdog(std::chrono::steady_clock::time_point deadline, Leave how, int noteFd,
-                 std::string_view note) noexcept;
+// first noting on standard error that the end was cut short, as far as a write that
+// cannot block takes it. Does nothing before PrepareWatchdog, or a second time.
+// Allocates nothing.
+void ArmWatchdog(std::chrono::steady_clock::time_point deadline, Leave how) noexcept;
 
 }  // namespace harness

@@ -254,6 +254,19 @@ TEST(AlarmFreezesTheRun, ReportAndOutputAgreeOnTheRunningCheck) {
   }
 }
 
+TEST(AlarmFreezesTheRun, ACheckThatHasEndedIsNoLongerRunning) {
+  // Standard output is full from the start: the check ends, and its result line is
+  // the write that the limit finds waiting, with no check running.
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestMismatch$", "-test.timeout=100ms"},
+                           faults([](Faults& f) {
+                             f.fillStdout = true;
+                             f.limit = 30s;
+                           }));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("panic: test timed out after 100ms\nrunning tests:\n\nrunner:\n"))
+      << head(r.err);
+}
+
 TEST(AlarmFreezesTheRun, ShortLimitCutsTheTraceShort) {
   const std::string full = MaskDurations(RunProgram(kDay16, {"-test.v"}).out);
   const auto r = RunFaulty(kDay16, {"-test.v", "-test.timeout=1ms"}, {});

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "harness/harness.hpp"
+#include "harness/run/ending.hpp"
 #include "harness/run/thread.hpp"
 #include "utils/utils.hpp"
 
@@ -79,7 +80,7 @@ void TestLateBadNumber(harness::T&) {
 // and returns, as a check that outlives the alarm's firing would.
 void TestOutlivesTheAlarm(harness::T&) {
   utils::Println("before the alarm");
-  while (!utils::Stdout().Frozen()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!harness::EndClaimed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   for (int i = 0; i < 1000; ++i) utils::Println("after the alarm");
 }
 
@@ -145,6 +146,20 @@ void TestWaitsForInput(harness::T&) {
   }
 }
 
+// Prints on its own thread and on a second one, each line without allocating, once
+// every later allocation waits for good: an end's traces never come, and the writers
+// meet the streams that the end owns.
+void TestPrintsOnTwoThreadsThenHangsInTrace(harness::T&) {
+  const auto print = [] {
+    for (std::int64_t i = 0;; ++i) utils::Println("line", i);
+  };
+  const harness::Thread helper("the helper", harness::kServiceStack, [&] {
+    gAllocationsHang = true;
+    print();
+  });
+  print();
+}
+
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
     .features = harness::kAllFeatures,
@@ -169,6 +184,7 @@ constexpr harness::Check tests[] = {
     {"TestStopOnAHarnessThread", TestStopOnAHarnessThread},
     {"TestStopDeep", TestStopDeep},
     {"TestWaitsForInput", TestWaitsForInput},
+    {"TestPrintsOnTwoThreadsThenHangsInTrace", TestPrintsOnTwoThreadsThenHangsInTrace},
 };
 
 }  // namespace

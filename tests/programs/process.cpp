@@ -67,13 +67,17 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const F
   } else {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
-  if (!faults.stdoutFile.empty()) {
+  if (faults.stdoutFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, faults.stdoutFd, 1);
+  } else if (!faults.stdoutFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, faults.stdoutFile.c_str(), O_WRONLY | O_CREAT,
                                      0644);
   } else {
     posix_spawn_file_actions_adddup2(&actions, out.write, 1);
   }
-  if (!faults.stderrFile.empty()) {
+  if (faults.stderrFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, faults.stderrFd, 2);
+  } else if (!faults.stderrFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, 2, faults.stderrFile.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
   } else {
@@ -88,12 +92,19 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const F
   struct sigaction ignore = {};
   struct sigaction previous = {};
   ignore.sa_handler = SIG_IGN;
+  short flags = 0;
   if (faults.sigpipeIgnored) {
     ::sigaction(SIGPIPE, &ignore, &previous);
   } else {
     posix_spawnattr_setsigdefault(&attributes, &pipeOnly);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    flags |= POSIX_SPAWN_SETSIGDEF;
   }
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int signal : faults.blockedSignals) sigaddset(&blocked, signal);
+  posix_spawnattr_setsigmask(&attributes, &blocked);
+  flags |= POSIX_SPAWN_SETSIGMASK;
+  posix_spawnattr_setflags(&attributes, flags);
   pid_t pid = 0;
   const std::string program = argv.front();
   std::vector<char*> cargv = pointers(argv), cenv = pointers(env);
@@ -130,11 +141,23 @@ bool traceLine(std::string_view line) {
   return digits > 0 && line.substr(digits).starts_with("# ");
 }
 
+// Grows `fd`'s pipe to 1 MiB, the most an unprivileged process may ask for, and fills
+// it, so that the program's own growing finds it full.
+void fillPipe(int fd) {
+  ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  ::fcntl(fd, F_SETFL, flags);
+}
+
 }  // namespace
 
 FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
                        const Faults& faults) {
-  const bool toFile = !faults.stdoutFile.empty();
+  const bool toFile = !faults.stdoutFile.empty() || faults.stdoutFd >= 0;
   const Pipe out = toFile ? Pipe{} : makePipe(), err = makePipe();
   const bool holdsStdin = faults.holdStdin.count() > 0;
   Pipe in = holdsStdin ? makePipe() : Pipe{};
@@ -145,14 +168,8 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
   if (faults.stdoutNonBlocking && !toFile) {
     ::fcntl(out.write, F_SETFL, ::fcntl(out.write, F_GETFL) | O_NONBLOCK);
   }
-  if (faults.fillStderr) {
-    const int flags = ::fcntl(err.write, F_GETFL);
-    ::fcntl(err.write, F_SETFL, flags | O_NONBLOCK);
-    const std::string block(4096, 'f');
-    while (::write(err.write, block.data(), block.size()) > 0) {
-    }
-    ::fcntl(err.write, F_SETFL, flags);
-  }
+  if (faults.fillStderr) fillPipe(err.write);
+  if (faults.fillStdout && !toFile) fillPipe(out.write);
   const auto started = Clock::now();
   const pid_t pid =
       spawn(commandLine(path, args, faults), environment(faults), faults, in, out, err);
@@ -168,6 +185,7 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
                             pollfd{err.read, POLLIN, 0}};
   std::array<std::string*, 2> sinks{&result.out, &result.err};
   int open = toFile || goneAtStart ? 1 : 2;
+  bool watched = false;
   std::size_t lines = 0, signalsSent = 0;
   Clock::time_point firstSignal;
   bool exited = false;
@@ -177,7 +195,8 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
     fds[i].fd = -1;
     --open;
   };
-  if (faults.stderrClosed) closeStream(1);
+  // Standard error that is the test's own descriptor is read by the test.
+  if (faults.stderrClosed || faults.stderrFd >= 0) closeStream(1);
   char buf[65536];
   while (open > 0) {
     const auto now = Clock::now();
@@ -191,8 +210,11 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
     }
     // A stalled reader takes nothing from standard output until the program has
     // ended, which is polled for.
-    const bool stalled = (faults.stallStdout || (faults.readBytesThenStall > 0 &&
-                                                 result.out.size() >= faults.readBytesThenStall)) &&
+    const bool resumed =
+        faults.resumeStdoutAfter.count() > 0 && now - started >= faults.resumeStdoutAfter;
+    const bool stalled = (faults.stallStdout || faults.fillStdout ||
+                          (faults.readBytesThenStall > 0 && !resumed &&
+                           result.out.size() >= faults.readBytesThenStall)) &&
                          !exited;
     const bool errStalled = (faults.stallStderr || faults.fillStderr) && !exited;
     fds[0].events = stalled ? 0 : POLLIN;
@@ -225,7 +247,7 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
         want =
             std::clamp<std::size_t>(faults.readBytesPerSecond / 100, 1, sizeof buf);  // every 10 ms
       }
-      if (i == 0 && faults.readBytesThenStall > 0 && !exited) {
+      if (i == 0 && faults.readBytesThenStall > 0 && !exited && !resumed) {
         want = std::min(want, faults.readBytesThenStall - result.out.size());
       }
       const ssize_t n = ::read(fds[i].fd, buf, want);
@@ -246,6 +268,12 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
                                ? Clock::now() - started >= faults.signalAfter
                                : result.out.find(faults.signalWhen) != std::string::npos ||
                                      result.err.find(faults.signalWhen) != std::string::npos;
+    if (faults.watch && !watched &&
+        (result.out.find(faults.watchWhen) != std::string::npos ||
+         result.err.find(faults.watchWhen) != std::string::npos)) {
+      watched = true;
+      faults.watch(pid);
+    }
     if (signalsSent == 0 && signalDue) firstSignal = Clock::now();
     while (signalsSent < faults.signals.size() && (signalDue || signalsSent > 0) &&
            Clock::now() - firstSignal >= faults.signalGap * static_cast<int>(signalsSent)) {
@@ -267,7 +295,14 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
   }
   if (in.write >= 0) ::close(in.write);
   if (!exited) {
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    // Without pipes left to read (the test reads the program's outputs itself), the
+    // limit still holds.
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() >= deadline && !result.killed) {
+        ::kill(pid, SIGKILL);
+        result.killed = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -56,6 +57,20 @@ struct Faults {
   // the program writes once it waits for its input.
   std::chrono::milliseconds holdStdin{0};
   std::string holdStdinFrom;
+  // With `readBytesThenStall`: standard output is read again from this long after the
+  // start (a reader that stalls and then resumes).
+  std::chrono::milliseconds resumeStdoutAfter{0};
+  // Standard output is a pipe grown to 1 MiB and full from the start, and stalls.
+  bool fillStdout = false;
+  // When not -1, the program's standard output or standard error is this descriptor
+  // of the test's (a pty, a socket), which the test reads itself.
+  int stdoutFd = -1;
+  int stderrFd = -1;
+  std::vector<int> blockedSignals;  // blocked in the program from its start
+  // Once standard output or standard error holds `watchWhen`, `watch(pid)` runs, while
+  // the program's pipes wait.
+  std::string watchWhen;
+  std::function<void(pid_t)> watch;
 };
 
 struct FaultyResult : Result {

@@ -2,36 +2,36 @@
 // may, except the thread whose own return from main it is, should it fail on the way
 // out; a thread that fails inside its own end leaves at once; and every part of an
 // end is due within its bound.
+#include "harness/run/ending.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "harness/run/ending.hpp"
-
 namespace {
 
 using namespace std::chrono_literals;
-using harness::Ending;
+using harness::ClaimedEnd;
 using harness::ExitStatus;
 
 TEST(Ending, TheRunsOwnEndLeavesAReportToItsThreadAlone) {
-  Ending::ClaimReturn();
-  EXPECT_TRUE(Ending::Returning());
+  harness::ClaimReturn();
+  EXPECT_TRUE(harness::Returning());
   bool otherClaimed = true;
-  std::thread([&] { otherClaimed = Ending::Claim({}) != nullptr; }).join();
+  std::thread([&] { otherClaimed = ClaimedEnd::Claim({}).has_value(); }).join();
   EXPECT_FALSE(otherClaimed);
   // The returning thread fails after all: its report may still be written, once.
-  EXPECT_NE(Ending::Claim({}), nullptr);
-  EXPECT_FALSE(Ending::Returning());
+  EXPECT_TRUE(ClaimedEnd::Claim({}).has_value());
+  EXPECT_FALSE(harness::Returning());
 }
 
 TEST(EndingDeathTest, AThreadThatFailsInsideItsEndLeavesAtOnceAsItWasToLeave) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ASSERT_NE(Ending::Claim({.status = ExitStatus::fail}), nullptr);
-        (void)Ending::Claim({.status = ExitStatus::stop});
+        ASSERT_TRUE(ClaimedEnd::Claim({.status = ExitStatus::fail}).has_value());
+        (void)ClaimedEnd::Claim({.status = ExitStatus::stop});
       },
       testing::ExitedWithCode(1), "");
 }

@@ -1,84 +1,34 @@
-// The output stream: buffering, the order of standard output and standard error, the
-// freeze and the bounded writes that the ends of a process use, and the handling of
-// full, non-blocking and failing descriptors.
+// The output stream: buffering, the order of standard output and standard error, a
+// sink that is closed, the standard descriptors held open, and the handling of full,
+// non-blocking and failing descriptors.
 #include "utils/stream.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "pipe.hpp"
+#include "utils/descriptor.hpp"
 #include "utils/output.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::Pipe;
 using utils::Stream;
 
 std::span<const std::string_view> texts(const std::string_view& one) { return {&one, 1}; }
-
-// A pipe whose ends close with the object.
-struct Pipe {
-  Pipe() {
-    int fds[2];
-    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    read = fds[0];
-    write = fds[1];
-  }
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  // Everything that is in the pipe now.
-  std::string drain() const {
-    std::string got;
-    const int flags = ::fcntl(read, F_GETFL);
-    ::fcntl(read, F_SETFL, flags | O_NONBLOCK);
-    char buf[65536];
-    for (ssize_t n = 0; (n = ::read(read, buf, sizeof buf)) > 0;)
-      got.append(buf, static_cast<std::size_t>(n));
-    ::fcntl(read, F_SETFL, flags);
-    return got;
-  }
-  // Up to `bytes` bytes of what is in the pipe now.
-  std::string drainSome(std::size_t bytes) const {
-    std::string got(bytes, '\0');
-    const ssize_t n = ::read(read, got.data(), bytes);
-    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return got;
-  }
-  // The next `bytes` bytes to come through the pipe.
-  std::string readExactly(std::size_t bytes) const {
-    std::string got;
-    char buf[65536];
-    while (got.size() < bytes) {
-      const ssize_t n = ::read(read, buf, std::min(sizeof buf, bytes - got.size()));
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-  // Fills the pipe until a write would block.
-  void fill() const {
-    const int flags = ::fcntl(write, F_GETFL);
-    ::fcntl(write, F_SETFL, flags | O_NONBLOCK);
-    const std::string block(4096, 'f');
-    while (::write(write, block.data(), block.size()) > 0) {
-    }
-    ::fcntl(write, F_SETFL, flags);
-  }
-  int read = -1, write = -1;
-};
 
 TEST(Stream, BufferedBytesWaitUntilFlushedAndWriteNowGoesAtOnce) {
   Pipe pipe;
@@ -125,104 +75,68 @@ TEST(Print, GoesToTheScopedStreams) {
   EXPECT_NE(&utils::Stdout(), &out);
 }
 
-TEST(Freeze, DropsLaterWritesAndTheFinalOwnerWritesWhatWasHeld) {
-  Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024);
-  out.Write(texts("before\n"));
-  std::optional<Stream::Owner> owner = out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s);
-  ASSERT_TRUE(owner);
-  std::thread late([&] { out.Write(texts("after\n")); });  // waits for the owner, then drops
-  EXPECT_EQ(owner->WriteNowUntil(texts("report\n"), std::chrono::steady_clock::now() + 1s), 0);
-  owner.reset();
-  late.join();
-  out.Flush();
-  EXPECT_EQ(pipe.drain(), "before\nreport\n");
-}
-
-TEST(Freeze, WhatWasPrintedBeforeItIsKeptForTheFinalOwner) {
-  Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024);
-  {
-    Stream::Owner before = out.Own();
-    EXPECT_EQ(before.Write(texts("held\n")), 0);
-    // The end begins while the stream is owned: it freezes it, and cannot own it yet.
-    EXPECT_FALSE(out.FreezeAndOwnUntil(std::chrono::steady_clock::now()));
-    // An owner from before the freeze finishes what was printed before it.
-    EXPECT_EQ(before.Write(texts("too\n")), 0);
+// A sink that keeps what it is given, for the tests of a closed one.
+class KeptSink final : public utils::Sink {
+ public:
+  int Write(std::string_view bytes, std::size_t& sent) override {
+    if (Closed()) return utils::kClosed;
+    kept.append(bytes.substr(sent));
+    sent = bytes.size();
+    return 0;
   }
-  // Owners from after the freeze write nothing, and keep what is held.
+  std::string kept;
+};
+
+std::vector<int> gFailures;
+
+TEST(ClosedSink, RefusesEveryLaterWriteAndTheStreamKeepsWhatItHeld) {
+  KeptSink sink;
+  gFailures.clear();
+  Stream out(sink, Stream::Mode::buffered, 1024,
+             {.onFailure = [](int error) { gFailures.push_back(error); }});
+  out.Write(texts("held\n"));
+  sink.Close();
+  // Each writer is told, also on the buffer's quick path, and nothing more is held.
   out.Write(texts("after\n"));
+  out.WriteNow(texts("after, at once\n"));
   out.Flush();
-  EXPECT_EQ(pipe.drain(), "");
-  std::optional<Stream::Owner> final = out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s);
-  ASSERT_TRUE(final);
-  EXPECT_EQ(final->WriteNowUntil(texts("report\n"), std::chrono::steady_clock::now() + 1s), 0);
-  EXPECT_EQ(pipe.drain(), "held\ntoo\nreport\n");
+  EXPECT_EQ(gFailures, (std::vector<int>{utils::kClosed, utils::kClosed, utils::kClosed}));
+  EXPECT_EQ(sink.kept, "");
+  std::optional<Stream::Owner> owner = out.TryOwn();
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->Held(), "held\n");
 }
 
-TEST(Freeze, WhatIsDoneWithALineGoesWithTheLine) {
+TEST(ClosedSink, WhatIsDoneWithALineIsNotDone) {
   // As the runner publishing the running check with its start line.
-  Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024);
+  KeptSink sink;
+  Stream out(sink, Stream::Mode::buffered, 1024, {.onFailure = [](int) {}});
   bool published = false;
   out.WriteNow(texts("=== RUN   A\n"), [&] { published = true; });
   EXPECT_TRUE(published);
-  EXPECT_EQ(pipe.drain(), "=== RUN   A\n");
-  // The end takes the free stream, and lets go of it at once.
-  ASSERT_TRUE(out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s));
+  sink.Close();
   published = false;
   out.WriteNow(texts("=== RUN   B\n"), [&] { published = true; });
-  EXPECT_FALSE(published) << "published with a line that was dropped";
-  EXPECT_EQ(pipe.drain(), "");
+  EXPECT_FALSE(published) << "published with a line that was refused";
+  EXPECT_EQ(sink.kept, "=== RUN   A\n");
 }
 
-TEST(Freeze, GivesUpOnAStreamThatItsOwnerKeeps) {
-  Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024);
-  const Stream::Owner owner = out.Own();
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(out.FreezeAndOwnUntil(start + 50ms));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
-}
-
-std::atomic<bool> gParked{false};
-
-// A writer's way out at a freeze in these tests: it says so and waits for good.
-void parkHere() {
-  gParked = true;
-  for (;;) ::pause();
-}
-
-TEST(Freeze, ParksAWriterWaitingOnAFullPipeAndLeavesTheRestOfItsBytesToTheEnd) {
-  Pipe pipe;
-  pipe.fill();
-  // Room for a page only: the writer gets part of its text out, then waits.
-  const std::string filled = pipe.drainSome(4096);
-  Stream out(pipe.write, Stream::Mode::buffered, 1 << 16, {.park = parkHere});
-  std::string text;
-  for (int i = 0; text.size() < 20'000; ++i) text += "line " + std::to_string(i) + "\n";
-  gParked = false;
-  std::thread writer([&] { out.WriteNow(texts(text)); });
-  // Once the writer has filled the pipe again, it waits for room.
-  const int capacity = ::fcntl(pipe.read, F_GETPIPE_SZ);
-  for (int pending = 0; ::ioctl(pipe.read, FIONREAD, &pending) == 0 && pending < capacity;) {
-    std::this_thread::sleep_for(1ms);
-  }
-  // The freeze wakes the waiting writer, which lets go of the stream and parks.
-  std::optional<Stream::Owner> owner =
-      out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 10s);
+TEST(Stream, AWriterWaitsAsleepForAnOwner) {
+  KeptSink sink;
+  Stream out(sink, Stream::Mode::buffered, 1024);
+  std::optional<Stream::Owner> owner = out.TryOwn();
   ASSERT_TRUE(owner);
-  while (!gParked) std::this_thread::sleep_for(1ms);
-  writer.detach();
-  // Every byte exactly once, in order: what was in the pipe, then the whole text.
-  std::string got;
-  std::thread reader([&] {
-    got = pipe.readExactly(static_cast<std::size_t>(capacity) - filled.size() + text.size());
+  EXPECT_FALSE(out.TryOwn());
+  std::atomic<bool> wrote{false};
+  std::thread writer([&] {
+    out.WriteNow(texts("later\n"));
+    wrote = true;
   });
-  EXPECT_EQ(owner->WriteNowUntil({}, std::chrono::steady_clock::now() + 10s), 0);
-  reader.join();
-  EXPECT_TRUE(got.ends_with(text));
-  EXPECT_EQ(pipe.drain(), "") << "bytes written twice";
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(wrote);
+  owner.reset();
+  writer.join();
+  EXPECT_EQ(sink.kept, "later\n");
 }
 
 TEST(Stream, LeavesTheFlagsOfTheDescriptorItSharesAsTheyWere) {
@@ -236,33 +150,47 @@ TEST(Stream, LeavesTheFlagsOfTheDescriptorItSharesAsTheyWere) {
   EXPECT_EQ(before & O_NONBLOCK, 0);
 }
 
-TEST(WriteNowUntil, GivesUpAtTheDeadlineOnAFullPipe) {
-  Pipe pipe;
-  pipe.fill();
-  Stream out(pipe.write, Stream::Mode::buffered, 1024);
-  std::optional<Stream::Owner> owner = out.FreezeAndOwnUntil(std::chrono::steady_clock::now() + 1s);
-  ASSERT_TRUE(owner);
-  EXPECT_EQ(owner->WriteNowUntil(texts("stuck"), std::chrono::steady_clock::now() + 50ms),
-            ETIMEDOUT);
+void onSignal(int) {}
+
+// Writes more than `pipe` holds into it, non-blocking, while the writer is hit by a
+// signal with a handler again and again: every byte arrives, once.
+void expectEveryByteThroughSignals(utils::Sink& sink, const Pipe& pipe) {
+  struct sigaction action {};
+  action.sa_handler = onSignal;  // no SA_RESTART: poll and write return EINTR
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous {};
+  ::sigaction(SIGUSR1, &action, &previous);
+  const std::string big(1 << 20, 'x');
+  std::promise<pthread_t> started;
+  std::atomic<bool> done{false};
+  int error = -1;
+  std::thread writer([&] {
+    started.set_value(::pthread_self());
+    std::size_t sent = 0;
+    error = sink.Write(big, sent);
+    done = true;
+  });
+  const pthread_t id = started.get_future().get();
+  std::string got;
+  char buf[4096];
+  while (got.size() < big.size()) {
+    if (!done) ::pthread_kill(id, SIGUSR1);
+    const ssize_t n = ::read(pipe.read, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  writer.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(got.size(), big.size());
+  EXPECT_TRUE(got == big);
 }
 
-TEST(Stream, NonBlockingDescriptorIsWaitedOn) {
+TEST(DescriptorSink, WaitsOnANonBlockingDescriptorThroughSignals) {
   Pipe pipe;
   ::fcntl(pipe.write, F_SETFL, ::fcntl(pipe.write, F_GETFL) | O_NONBLOCK);
-  const std::string big(1 << 20, 'x');
-  std::string got;
-  std::thread reader([&] {
-    char buf[4096];
-    while (got.size() < big.size()) {
-      const ssize_t n = ::read(pipe.read, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-  });
-  Stream out(pipe.write, Stream::Mode::buffered, 4096);
-  out.WriteNow(texts(big));
-  reader.join();
-  EXPECT_TRUE(got == big);
+  utils::DescriptorSink sink(pipe.write);
+  expectEveryByteThroughSignals(sink, pipe);
 }
 
 int gFailure = 0;
@@ -281,6 +209,41 @@ TEST(Stream, FailureIsToldOnceAndLaterWritesAreDropped) {
     EXPECT_EQ(gFailure, 0);
   }
   ::close(full);
+}
+
+// --- descriptors closed at the start ---
+
+struct Held {
+  int fd;
+  int error;  // of a write to 1 or 2, or a read from 0
+};
+
+TEST(HoldStandardDescriptors, AClosedOneStaysFailingAndNothingTakesItsNumber) {
+  for (const Held c :
+       {Held{STDIN_FILENO, EBADF}, Held{STDOUT_FILENO, EBADF}, Held{STDERR_FILENO, EBADF}}) {
+    SCOPED_TRACE("descriptor " + std::to_string(c.fd));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(c.fd);
+      utils::HoldStandardDescriptors();
+      char byte = 'x';
+      const ssize_t n = c.fd == STDIN_FILENO ? ::read(c.fd, &byte, 1) : ::write(c.fd, &byte, 1);
+      const int error = n < 0 ? errno : 0;
+      // A descriptor opened now takes a number above the three.
+      const int next = ::dup(STDIN_FILENO == c.fd ? STDOUT_FILENO : STDIN_FILENO);
+      ::_exit(error == c.error && next > STDERR_FILENO ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST(HoldStandardDescriptors, LeavesOpenOnesAsTheyAre) {
+  const int before = ::fcntl(STDOUT_FILENO, F_GETFL);
+  utils::HoldStandardDescriptors();
+  EXPECT_EQ(::fcntl(STDOUT_FILENO, F_GETFL), before);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// Everything that an end of the process needs and must not make once it has begun,
+// in one place: made by PreparedEnding (ending.hpp) before a run can end, and read by
+// the end, the watchdog and the interrupts of writes, which allocate nothing.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+
+#include "harness/run/leave.hpp"
+#include "harness/run/output_sink.hpp"
+
+namespace harness {
+
+struct EndState {
+  // Who has claimed the end, when, and how the process is to leave.
+  struct Claim {
+    std::atomic<bool> claimed{false};
+    std::atomic<pid_t> claimant{0};
+    // The claim is the run's own return from main, whose thread may still report once.
+    std::atomic<bool> returning{false};
+    std::atomic<bool> returnReported{false};
+    std::chrono::steady_clock::time_point at{};
+    Leave how{};
+  } claim;
+
+  // The watchdog's timer, and how it makes the process leave.
+  struct Watchdog {
+    timer_t timer{};
+    std::atomic<bool> prepared{false};
+    std::atomic<bool> armed{false};
+    Leave how{};
+  } watchdog;
+
+  // The timer that interrupts the end's own writes at their deadlines, and the
+  // thread whose writes it interrupts (0 for none).
+  struct Interrupts {
+    timer_t timer{};
+    std::atomic<bool> prepared{false};
+    std::atomic<pid_t> target{0};
+  } interrupts;
+
+  // The outputs of an end that finds no run: the standard descriptors themselves.
+  OutputSink fallbackOut{STDOUT_FILENO};
+  OutputSink fallbackErr{STDERR_FILENO};
+
+  // Where a fault while a trace is made (its reading of the debug information may
+  // find no memory) writes its note, how the process then leaves, and a stack of its
+  // own, in case the fault was the stack running out.
+  struct Faults {
+    int fd = -1;
+    Leave how{};
+    std::array<char, std::size_t{64} * 1024> stack{};
+  } faults;
+
+  // What SIGPIPE and SIGXFSZ did before the run, which ignores them.
+  struct sigaction previousPipe {};
+  struct sigaction previousFileSize {};
+};
+
+// The one EndState of the process.
+EndState& TheEnd() noexcept;
+
+}  // namespace harness

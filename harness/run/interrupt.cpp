@@ -1,0 +1,75 @@
+#include "harness/run/interrupt.hpp"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "harness/run/end_state.hpp"
+#include "harness/run/monotonic.hpp"
+#include "harness/run/report.hpp"
+#include "harness/run/signal_table.hpp"
+#include "utils/stop.hpp"
+
+namespace harness {
+namespace {
+
+EndState::Interrupts& state() noexcept { return TheEnd().interrupts; }
+
+int interruptSignal() { return SignalNumber(HarnessSignal::interrupt); }
+
+// The timer's signal goes to whichever thread the process can take it on; that one
+// hands it on to the thread it is meant for. A signal sent to a thread by name has
+// done its work by arriving.
+void onInterrupt(int, siginfo_t* info, void*) {
+  if (info->si_code != SI_TIMER) return;
+  const int savedErrno = errno;
+  const pid_t target = state().target.load();
+  if (target != 0 && target != ::gettid()) Interrupt(target);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+void PrepareInterrupts() {
+  if (state().prepared.load()) return;
+  struct sigaction action {};
+  action.sa_sigaction = onInterrupt;
+  action.sa_flags = SA_SIGINFO;  // and no SA_RESTART: that is the point
+  sigemptyset(&action.sa_mask);
+  ::sigaction(interruptSignal(), &action, nullptr);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = interruptSignal();
+  if (::timer_create(CLOCK_MONOTONIC, &event, &state().timer) != 0) {
+    utils::Panic(
+        utils::Error{TimerFailure("the timer of the writes' deadlines", std::strerror(errno))});
+  }
+  state().prepared.store(true);
+}
+
+pid_t CurrentThreadId() noexcept { return ::gettid(); }
+
+void Interrupt(pid_t thread) noexcept { (void)::tgkill(::getpid(), thread, interruptSignal()); }
+
+InterruptFrom::InterruptFrom(std::chrono::steady_clock::time_point deadline) noexcept {
+  EndState::Interrupts& interrupts = state();
+  if (!interrupts.prepared.load()) return;
+  interrupts.target.store(::gettid());
+  const itimerspec at{.it_interval = {.tv_sec = 0, .tv_nsec = 1'000'000},
+                      .it_value = OnMonotonicClock(deadline)};
+  ::timer_settime(interrupts.timer, TIMER_ABSTIME, &at, nullptr);
+}
+
+InterruptFrom::~InterruptFrom() {
+  EndState::Interrupts& interrupts = state();
+  if (!interrupts.prepared.load()) return;
+  const itimerspec off{};
+  ::timer_settime(interrupts.timer, 0, &off, nullptr);
+  interrupts.target.store(0);
+}
+
+}  // namespace harness

@@ -1,0 +1,487 @@
+// The ends of a run under whatever the process inherits: standard descriptors that
+// are closed, or open for reading, or the read end of a pipe, or a pty's master, or a
+// socket; no /proc and few descriptors to spare; signals blocked from the start; a
+// limit that must hold to the run's last byte; readers that stall and crawl; and
+// writers that meet the end's frozen streams. Each end must be exact and bounded.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "process.hpp"
+#include "programs.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testproc::Faults;
+using testproc::RunFaulty;
+using testproc::RunProgram;
+
+using testproc::kDay16;
+using testproc::kDay22;
+using testproc::kDay22Solve;
+using testproc::kFixture;
+constexpr bool kSanitized = SANITIZED;
+
+constexpr std::string_view kCutShortNote =
+    "\n(cut short: an end of the process takes 1s at most)\n";
+// An end's bound, and what a loaded machine may add to a process's start and end: a
+// ceiling that only a hang passes.
+constexpr auto kEndBound = 1s;
+constexpr auto kSlack = 5s;
+
+template <typename Set>
+Faults faults(Set&& set) {
+  Faults f;
+  f.limit = 30s;
+  set(f);
+  return f;
+}
+
+std::string head(std::string_view text, std::size_t bytes = 300) {
+  return std::string(text.substr(0, bytes));
+}
+
+// "line 0\nline 1\n..." as TestLoopPrint prints it, for `bytes` bytes at least.
+std::string numberedLines(std::size_t bytes) {
+  std::string lines;
+  for (std::int64_t i = 0; lines.size() < bytes; ++i) lines += "line " + std::to_string(i) + "\n";
+  return lines;
+}
+
+// Standard output of a TestLoopPrint run whose report joined it: `opening` (its start
+// line, in a verbose run), numbered lines from the first, whole, then the report on a
+// line of its own, and no line after it.
+void expectLinesThenTheReport(std::string_view out, std::string_view report,
+                              std::string_view opening = "") {
+  ASSERT_TRUE(out.starts_with(opening)) << head(out);
+  out.remove_prefix(opening.size());
+  const std::size_t at = out.find(report);
+  ASSERT_NE(at, std::string_view::npos) << "no report in\n" << out.substr(out.size() - 300);
+  const std::string_view lines = out.substr(0, at);
+  if (!lines.empty()) {
+    // The last line is whole, or cut short where the held bytes were given up; either
+    // way one newline ends it, its own or the end's.
+    ASSERT_TRUE(lines.ends_with('\n')) << lines.substr(lines.size() - 100);
+    const std::string_view body = lines.substr(0, lines.size() - 1);
+    EXPECT_FALSE(body.ends_with('\n')) << "an empty line before the report";
+    EXPECT_TRUE(numberedLines(body.size()).starts_with(body))
+        << "not the run's own lines before the report: ..." << body.substr(body.size() - 100);
+  }
+  EXPECT_EQ(out.substr(at).find("\nline "), std::string_view::npos)
+      << "a line printed after the end began:\n"
+      << out.substr(at, 400);
+}
+
+// Whether this process may hide /proc from a program (a mount namespace of its own).
+bool canHideProc() {
+  return std::system("unshare -m sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") == 0;
+}
+
+// Runs the program with /proc hidden, after `more` setup commands.
+std::string hiddenProc(std::string_view more = "") {
+  return std::string(more) + (more.empty() ? "" : "; ") +
+         R"(exec unshare -m sh -c 'mount -t tmpfs none /proc && exec "$0" "$@"' "$0" "$@")";
+}
+
+// --- standard descriptors closed at the start ---
+
+TEST(ClosedDescriptor, StandardOutputIsAWriteErrorNotAnotherDescriptor) {
+  const auto r = RunFaulty(kDay16, {}, faults([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
+  EXPECT_TRUE(r.err.starts_with("panic: write error on standard output: Bad file descriptor\n"))
+      << head(r.err);
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(ClosedDescriptor, StandardErrorLosesTheReportAndNeverMovesItToStandardOutput) {
+  const std::string full = RunProgram(kDay16, {}).out;
+  const auto r = RunFaulty(kDay16, {"-test.timeout=1ms"},
+                           faults([](Faults& f) { f.shellSetup = "exec 2>&-"; }));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out.find("panic:"), std::string::npos) << "the report went to standard output";
+  EXPECT_TRUE(full.starts_with(r.out)) << "standard output is no prefix of the run's";
+}
+
+TEST(ClosedDescriptor, ASolveProgramRefusesToWriteIntoAnotherDescriptor) {
+  const std::string input = testing::TempDir() + "inherited_test_secrets.txt";
+  std::ofstream(input) << "1\n2\n";
+  // Standard error a pipe, so that a descriptor opened later would take 1's number.
+  const auto r =
+      RunFaulty(kDay22Solve, {input}, faults([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
+  EXPECT_EQ(r.err, "day22-solve: write error on standard output: Bad file descriptor\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// --- standard output of any kind, written as it was given ---
+
+struct Given {
+  std::string what;
+  std::string program;
+  std::string setup;  // shell commands that make standard output what it is
+};
+
+class StdoutGiven : public testing::TestWithParam<Given> {};
+
+TEST_P(StdoutGiven, MeetsItsOwnErrors) {
+  const Given& c = GetParam();
+  const auto r = RunFaulty(c.program, {}, faults([&](Faults& f) {
+                             f.shellSetup = c.setup;
+                             f.holdStdin = 60s;  // a pipe, which stays open and empty
+                           }));
+  EXPECT_FALSE(r.killed);
+  EXPECT_TRUE(r.err.starts_with("panic: write error on standard output: Bad file descriptor\n"))
+      << head(r.err);
+  EXPECT_EQ(r.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StdoutGiven,
+                         testing::Values(Given{"read_only_day16", kDay16, "exec 1</dev/null"},
+                                         Given{"read_only_day22", kDay22, "exec 1</dev/null"},
+                                         Given{"read_end_of_a_pipe_day16", kDay16, "exec 1<&0"},
+                                         Given{"read_end_of_a_pipe_day22", kDay22, "exec 1<&0"}),
+                         [](const testing::TestParamInfo<Given>& testCase) {
+                           return testCase.param.what;
+                         });
+
+// Everything that is in `fd` now, read until it has been quiet for a moment.
+std::string drain(int fd) {
+  std::string got;
+  char buf[4096];
+  for (pollfd entry{fd, POLLIN, 0}; ::poll(&entry, 1, 200) == 1 && (entry.revents & POLLIN);) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+const std::string kDay22Verbose =
+    "=== RUN   TestPart1\n--- PASS: TestPart1 (0.XXs)\n=== RUN   TestPart2\n"
+    "--- PASS: TestPart2 (0.XXs)\nPASS\n";
+
+TEST(StdoutGiven, APtysMasterReachesItsSlave) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  ::tcgetattr(slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(slave, TCSANOW, &raw);
+  const auto r = RunFaulty(kDay22, {"-test.v"}, faults([&](Faults& f) { f.stdoutFd = master; }));
+  EXPECT_EQ(r.status, 0) << head(r.err);
+  EXPECT_EQ(testproc::MaskDurations(drain(slave)), kDay22Verbose);
+  ::close(master);
+  ::close(slave);
+}
+
+TEST(StdoutGiven, ASocketTakesEveryByte) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  const auto r = RunFaulty(kDay22, {"-test.v"}, faults([&](Faults& f) { f.stdoutFd = ends[1]; }));
+  ::close(ends[1]);
+  EXPECT_EQ(r.status, 0) << head(r.err);
+  EXPECT_EQ(testproc::MaskDurations(drain(ends[0])), kDay22Verbose);
+  ::close(ends[0]);
+}
+
+// --- the end's report after what was written, whatever the process can open ---
+
+struct Spare {
+  std::string what;
+  std::string setup;
+  bool hidesProc = false;
+};
+
+class WithoutSpares : public testing::TestWithParam<Spare> {};
+
+TEST_P(WithoutSpares, TheReportFollowsStandardOutputsLines) {
+  const Spare& c = GetParam();
+  if (c.hidesProc && kSanitized) GTEST_SKIP() << "the sanitizers' runtimes read /proc";
+  if (c.hidesProc && !canHideProc()) GTEST_SKIP() << "no mount namespace for this process";
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=30ms"},
+                           faults([&](Faults& f) {
+                             f.shellSetup = c.setup;
+                             f.stderrJoinsStdout = true;
+                             f.readBytesPerSecond = 200'000;
+                           }));
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_LT(r.elapsed, 30ms + kEndBound + kSlack);
+  expectLinesThenTheReport(r.out, "panic: test timed out after 30ms\n",
+                           "=== RUN   TestLoopPrint\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, WithoutSpares,
+                         testing::Values(Spare{"no_proc", hiddenProc(), true},
+                                         Spare{"five_descriptors", "ulimit -n 5"},
+                                         Spare{"twelve_descriptors", "ulimit -n 12"}),
+                         [](const testing::TestParamInfo<Spare>& testCase) {
+                           return testCase.param.what;
+                         });
+
+// --- signals blocked from the start ---
+
+std::vector<int> realTimeSignals() {
+  std::vector<int> signals;
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
+std::vector<int> everySignal() {
+  std::vector<int> signals;
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) signals.push_back(signal);
+  }
+  return signals;
+}
+
+struct Blocked {
+  std::string what;
+  std::vector<int> signals;
+};
+
+class BlockedSignals : public testing::TestWithParam<Blocked> {};
+
+TEST_P(BlockedSignals, TheTimeoutStillTracesBothThreads) {
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestHang$", "-test.timeout=100ms"},
+                           faults([&](Faults& f) { f.blockedSignals = GetParam().signals; }));
+  EXPECT_EQ(r.status, 2);
+  for (const std::string_view heading : {"\ncheck TestHang:\n", "\nrunner:\n"}) {
+    const std::size_t at = r.err.find(heading);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(at + heading.size(), 4), " 0# ") << r.err;
+  }
+}
+
+TEST_P(BlockedSignals, TheWatchdogStillEndsAnEndThatHangs) {
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=10ms"},
+                           faults([&](Faults& f) { f.blockedSignals = GetParam().signals; }));
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.ends_with(kCutShortNote)) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, BlockedSignals,
+                         testing::Values(Blocked{"real_time", realTimeSignals()},
+                                         Blocked{"every", everySignal()}),
+                         [](const testing::TestParamInfo<Blocked>& testCase) {
+                           return testCase.param.what;
+                         });
+
+// --- the limit holds to the run's last byte ---
+
+struct LastWrite {
+  std::string what;
+  std::string program;
+  std::vector<std::string> args;
+  Faults faults;
+  std::string errStart;  // where standard error can take the report
+};
+
+class LimitToTheLastByte : public testing::TestWithParam<LastWrite> {};
+
+TEST_P(LimitToTheLastByte, AWriteThatCannotFinishEndsTheRunAsTheTimeoutDoes) {
+  const LastWrite& c = GetParam();
+  const auto r = RunFaulty(c.program, c.args, c.faults);
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_LT(r.elapsed, 300ms + kEndBound + kSlack);
+  if (!c.errStart.empty()) {
+    EXPECT_TRUE(r.err.starts_with(c.errStart)) << head(r.err);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, LimitToTheLastByte,
+    testing::Values(LastWrite{"verdict",
+                              kDay22,
+                              {"-test.timeout=300ms"},
+                              faults([](Faults& f) { f.fillStdout = true; }),
+                              "panic: test timed out after 300ms\nrunning tests:\n\nrunner:\n"},
+                    LastWrite{"warning_of_no_passes",
+                              kDay22,
+                              {"-test.timeout=300ms", "-test.count=0"},
+                              faults([](Faults& f) { f.fillStderr = true; }),
+                              ""},
+                    LastWrite{"warning_of_no_match",
+                              kDay16,
+                              {"-test.timeout=300ms", "-test.run=Nothing"},
+                              faults([](Faults& f) { f.fillStderr = true; }),
+                              ""},
+                    LastWrite{"list",
+                              kDay22,
+                              {"-test.timeout=300ms", "-test.list=."},
+                              faults([](Faults& f) { f.fillStdout = true; }),
+                              "panic: test timed out after 300ms\nrunning tests:\n\nrunner:\n"}),
+    [](const testing::TestParamInfo<LastWrite>& testCase) { return testCase.param.what; });
+
+// --- readers that stall and crawl ---
+
+struct Crawl {
+  std::string what;
+  std::vector<std::string> args;
+  std::string report;
+  std::string opening;
+};
+
+class CrawlingReader : public testing::TestWithParam<Crawl> {};
+
+TEST_P(CrawlingReader, GetsTheReportAfterWhatWasWritten) {
+  const auto r = RunFaulty(kFixture, GetParam().args, faults([](Faults& f) {
+                             f.stderrJoinsStdout = true;
+                             f.readBytesPerSecond = 100'000;
+                           }));
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.status, 2);
+  expectLinesThenTheReport(r.out, GetParam().report, GetParam().opening);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CrawlingReader,
+    testing::Values(Crawl{"verbose",
+                          {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=50ms"},
+                          "panic: test timed out after 50ms\n",
+                          "=== RUN   TestLoopPrint\n"},
+                    // Standard error joins standard output in the mode itself, in one stream.
+                    Crawl{"test2json",
+                          {"-test.run=^TestLoopPrint$", "-test.v=test2json", "-test.timeout=50ms"},
+                          "panic: test timed out after 50ms\n",
+                          "\x16=== RUN   TestLoopPrint\n"}),
+    [](const testing::TestParamInfo<Crawl>& testCase) { return testCase.param.what; });
+
+TEST(StalledReader, ThatResumesGetsNothingPrintedAfterTheClaim) {
+  // The reader stalls while the check prints, past the limit, and then takes all.
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.timeout=200ms"},
+                           faults([](Faults& f) {
+                             f.stderrJoinsStdout = true;
+                             f.readBytesThenStall = 4096;
+                             f.resumeStdoutAfter = 500ms;
+                           }));
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.status, 2);
+  expectLinesThenTheReport(r.out, "panic: test timed out after 200ms\n");
+}
+
+// --- the watchdog's note, on every kind of standard error ---
+
+struct NoteTo {
+  std::string what;
+  std::string setup;
+  bool hidesProc = false;
+  bool toFile = false;
+  bool toSocket = false;
+};
+
+class WatchdogNote : public testing::TestWithParam<NoteTo> {};
+
+TEST_P(WatchdogNote, ReachesStandardError) {
+  const NoteTo& c = GetParam();
+  if (c.hidesProc && kSanitized) GTEST_SKIP() << "the sanitizers' runtimes read /proc";
+  if (c.hidesProc && !canHideProc()) GTEST_SKIP() << "no mount namespace for this process";
+  const std::string file = testing::TempDir() + "inherited_test_note_" + c.what;
+  std::remove(file.c_str());
+  int ends[2] = {-1, -1};
+  if (c.toSocket) {
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  }
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=10ms"},
+                           faults([&](Faults& f) {
+                             f.shellSetup = c.setup;
+                             if (c.toFile) f.stderrFile = file;
+                             if (c.toSocket) f.stderrFd = ends[1];
+                           }));
+  std::string err = r.err;
+  if (c.toFile) {
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    err = text.str();
+  }
+  if (c.toSocket) {
+    ::close(ends[1]);
+    err = drain(ends[0]);
+    ::close(ends[0]);
+  }
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(err.starts_with("panic: test timed out after 10ms\n")) << err;
+  EXPECT_TRUE(err.ends_with(kCutShortNote)) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WatchdogNote,
+                         testing::Values(NoteTo{"pipe", ""},
+                                         NoteTo{"regular_file", "", false, true},
+                                         NoteTo{"unix_socket", "", false, false, true},
+                                         NoteTo{"pipe_without_proc", hiddenProc(), true}),
+                         [](const testing::TestParamInfo<NoteTo>& testCase) {
+                           return testCase.param.what;
+                         });
+
+// --- writers that meet the end ---
+
+// The processor time that each thread of `pid` has used so far, in clock ticks, by
+// thread.
+std::map<std::string, long> threadTimes(pid_t pid) {
+  std::map<std::string, long> times;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream stat(task.path() / "stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    // utime and stime are the 14th and 15th fields, the 3rd being the first after the
+    // command's closing parenthesis.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i >= 14) ticks += std::stol(field);
+    }
+    times[task.path().filename()] = ticks;
+  }
+  return times;
+}
+
+TEST(ParkedWriters, SleepUntilTheProcessLeaves) {
+  // Two threads print while the end's traces never come, so the end waits for its
+  // watchdog; the writers meet the streams it owns meanwhile.
+  long mostUsed = -1;
+  const auto r = RunFaulty(
+      kFixture, {"-test.run=^TestPrintsOnTwoThreadsThenHangsInTrace$", "-test.timeout=100ms"},
+      faults([&](Faults& f) {
+        f.watchWhen = "panic: test timed out";
+        f.watch = [&](pid_t pid) {
+          std::this_thread::sleep_for(100ms);
+          const std::map<std::string, long> before = threadTimes(pid);
+          std::this_thread::sleep_for(400ms);
+          const std::map<std::string, long> after = threadTimes(pid);
+          if (before.empty()) return;
+          mostUsed = 0;
+          for (const auto& [thread, ticks] : after) {
+            if (before.contains(thread)) mostUsed = std::max(mostUsed, ticks - before.at(thread));
+          }
+        };
+      }));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.ends_with(kCutShortNote)) << head(r.err);
+  ASSERT_GE(mostUsed, 0) << "the threads were not seen";
+  // A thread that spun would have used most of the 400 ms; one asleep uses none.
+  EXPECT_LT(mostUsed, ::sysconf(_SC_CLK_TCK) / 10) << "clock ticks of the busiest thread";
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// A pipe for the tests of streams and sinks, with ways to fill and drain it.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+// A pipe whose ends close with the object.
+struct Pipe {
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    read = fds[0];
+    write = fds[1];
+  }
+  ~Pipe() {
+    if (read >= 0) ::close(read);
+    if (write >= 0) ::close(write);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  // Everything that is in the pipe now.
+  std::string drain() const {
+    std::string got;
+    const int flags = ::fcntl(read, F_GETFL);
+    ::fcntl(read, F_SETFL, flags | O_NONBLOCK);
+    char buf[65536];
+    for (ssize_t n = 0; (n = ::read(read, buf, sizeof buf)) > 0;)
+      got.append(buf, static_cast<std::size_t>(n));
+    ::fcntl(read, F_SETFL, flags);
+    return got;
+  }
+  // Up to `bytes` bytes of what is in the pipe now.
+  std::string drainSome(std::size_t bytes) const {
+    std::string got(bytes, '\0');
+    const ssize_t n = ::read(read, got.data(), bytes);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return got;
+  }
+  // The next `bytes` bytes to come through the pipe, with `betweenReads()` run before
+  // each read.
+  std::string readExactly(
+      std::size_t bytes, const std::function<void()>& betweenReads = [] {}) const {
+    std::string got;
+    char buf[65536];
+    while (got.size() < bytes) {
+      betweenReads();
+      const ssize_t n = ::read(read, buf, std::min(sizeof buf, bytes - got.size()));
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  // Fills the pipe until a write would block.
+  void fill() const {
+    const int flags = ::fcntl(write, F_GETFL);
+    ::fcntl(write, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'f');
+    while (::write(write, block.data(), block.size()) > 0) {
+    }
+    ::fcntl(write, F_SETFL, flags);
+  }
+  int read = -1, write = -1;
+};
+
+}  // namespace testing_support
