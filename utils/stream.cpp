@@ -100,7 +100,7 @@ int Stream::Owner::Flush() { return flush(); }
 int Stream::Owner::append(std::string_view text) {
   Stream& s = *stream_;
   if (s.broken_ || s.sink_ == nullptr) return 0;
-  if (s.sink_->Closed()) return kClosed;
+  if (!live_) return kClosed;
   // An empty text may point nowhere at all, so it is not copied.
   if (text.empty()) return 0;
   if (s.size_ + text.size() > s.capacity_) {
@@ -119,6 +119,7 @@ int Stream::Owner::append(std::string_view text) {
 int Stream::Owner::flush() {
   Stream& s = *stream_;
   if (s.broken_ || s.sink_ == nullptr) return 0;
+  if (!live_) return kClosed;
   // What a closed sink refused stays, from `begin_` on, for whoever writes it out.
   const int error = send({s.buffer_.get(), s.size_}, s.begin_);
   if (s.begin_ == s.size_ || s.broken_) s.begin_ = s.size_ = 0;

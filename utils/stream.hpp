@@ -128,14 +128,16 @@ class Stream::Owner {
     return {stream_->buffer_.get() + stream_->begin_, stream_->size_ - stream_->begin_};
   }
   // Whether what this owner is given goes nowhere.
-  bool Dropping() const {
-    return stream_->broken_ || stream_->sink_ == nullptr || stream_->sink_->Closed();
-  }
+  bool Dropping() const { return !live_ || stream_->broken_ || stream_->sink_ == nullptr; }
 
  private:
   friend class Stream;
+  // An owner that took the stream before its sink was closed still holds what it is
+  // given, which was printed before then; one that took it after is refused.
   Owner(Stream& stream, std::unique_lock<std::mutex> lock)
-      : stream_(&stream), lock_(std::move(lock)) {}
+      : stream_(&stream),
+        lock_(std::move(lock)),
+        live_(stream.sink_ == nullptr || !stream.sink_->Closed()) {}
 
   int append(std::string_view text);
   int flush();
@@ -144,6 +146,7 @@ class Stream::Owner {
 
   Stream* stream_;
   std::unique_lock<std::mutex> lock_;
+  bool live_;
 };
 
 // A trace writes a short text or two many times a step, so the case of a free,

@@ -26,6 +26,7 @@ struct EndState {
     // The claim is the run's own return from main, whose thread may still report once.
     std::atomic<bool> returning{false};
     std::atomic<bool> returnReported{false};
+    std::atomic<bool> begun{false};  // claimed, with the run's streams closed
     std::chrono::steady_clock::time_point at{};
     Leave how{};
   } claim;
@@ -56,7 +57,7 @@ struct EndState {
   struct Faults {
     int fd = -1;
     Leave how{};
-    std::array<char, std::size_t{64} * 1024> stack{};
+    alignas(16) std::array<char, std::size_t{64} * 1024> stack{};
   } faults;
 
   // What SIGPIPE and SIGXFSZ did before the run, which ignores them.

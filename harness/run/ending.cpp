@@ -204,6 +204,7 @@ ClaimedEnd ClaimedEnd::begin(Leave how) noexcept {
   const EndOutputs outputs = endOutputs();
   outputs.out->Close();
   outputs.err->Close();
+  claim.begun.store(true);
   return {claim.at, how};
 }
 
@@ -296,7 +297,7 @@ void ClaimReturn() noexcept {
 
 bool Returning() noexcept { return TheEnd().claim.returning.load(); }
 
-bool EndClaimed() noexcept { return TheEnd().claim.claimed.load(); }
+bool EndBegun() noexcept { return TheEnd().claim.begun.load(); }
 
 PreparedEnding::PreparedEnding() {
   EndState& end = TheEnd();

@@ -161,8 +161,8 @@ class OutputOwned {
 void ClaimReturn() noexcept;
 // Whether the end claimed is the run's own return.
 bool Returning() noexcept;
-// Whether any end has been claimed.
-bool EndClaimed() noexcept;
+// Whether an end has begun: it has been claimed, and the run's streams are frozen.
+bool EndBegun() noexcept;
 
 // Everything that an end needs and must not make once it has begun, made while this
 // lives, which is around the whole of a run (see end_state.hpp): the fallback

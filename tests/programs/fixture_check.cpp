@@ -80,7 +80,7 @@ void TestLateBadNumber(harness::T&) {
 // and returns, as a check that outlives the alarm's firing would.
 void TestOutlivesTheAlarm(harness::T&) {
   utils::Println("before the alarm");
-  while (!harness::EndClaimed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!harness::EndBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   for (int i = 0; i < 1000; ++i) utils::Println("after the alarm");
 }
 
@@ -146,18 +146,17 @@ void TestWaitsForInput(harness::T&) {
   }
 }
 
-// Prints on its own thread and on a second one, each line without allocating, once
-// every later allocation waits for good: an end's traces never come, and the writers
-// meet the streams that the end owns.
-void TestPrintsOnTwoThreadsThenHangsInTrace(harness::T&) {
-  const auto print = [] {
-    for (std::int64_t i = 0;; ++i) utils::Println("line", i);
-  };
-  const harness::Thread helper("the helper", harness::kServiceStack, [&] {
-    gAllocationsHang = true;
-    print();
+// Prints once every later allocation waits for good, so that an end's traces never
+// come; a second thread starts to print only a while after the end has begun, and so
+// meets the streams that the end owns.
+void TestPrintsWhileTheEndHangs(harness::T&) {
+  const harness::Thread late("the late writer", harness::kServiceStack, [] {
+    while (!harness::EndBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (;;) utils::Println("late");
   });
-  print();
+  gAllocationsHang = true;
+  for (std::int64_t i = 0;; ++i) utils::Println("line", i);
 }
 
 constexpr harness::Program kProgram{
@@ -184,7 +183,7 @@ constexpr harness::Check tests[] = {
     {"TestStopOnAHarnessThread", TestStopOnAHarnessThread},
     {"TestStopDeep", TestStopDeep},
     {"TestWaitsForInput", TestWaitsForInput},
-    {"TestPrintsOnTwoThreadsThenHangsInTrace", TestPrintsOnTwoThreadsThenHangsInTrace},
+    {"TestPrintsWhileTheEndHangs", TestPrintsWhileTheEndHangs},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -205,6 +206,7 @@ struct Spare {
   std::string what;
   std::string setup;
   bool hidesProc = false;
+  bool tooFewForASanitizer = false;  // the sanitizers' runtimes need descriptors too
 };
 
 class WithoutSpares : public testing::TestWithParam<Spare> {};
@@ -213,10 +215,17 @@ TEST_P(WithoutSpares, TheReportFollowsStandardOutputsLines) {
   const Spare& c = GetParam();
   if (c.hidesProc && kSanitized) GTEST_SKIP() << "the sanitizers' runtimes read /proc";
   if (c.hidesProc && !canHideProc()) GTEST_SKIP() << "no mount namespace for this process";
+  if (c.tooFewForASanitizer && kSanitized) {
+    GTEST_SKIP() << "the sanitizers' runtimes need more descriptors of their own";
+  }
   const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=30ms"},
                            faults([&](Faults& f) {
                              f.shellSetup = c.setup;
                              f.stderrJoinsStdout = true;
+                             // A reader that stalls as the check prints and then crawls,
+                             // so that the end begins with the check stuck in a write.
+                             f.readBytesThenStall = 4096;
+                             f.resumeStdoutAfter = 150ms;
                              f.readBytesPerSecond = 200'000;
                            }));
   EXPECT_FALSE(r.killed);
@@ -228,8 +237,8 @@ TEST_P(WithoutSpares, TheReportFollowsStandardOutputsLines) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, WithoutSpares,
                          testing::Values(Spare{"no_proc", hiddenProc(), true},
-                                         Spare{"five_descriptors", "ulimit -n 5"},
-                                         Spare{"twelve_descriptors", "ulimit -n 12"}),
+                                         Spare{"five_descriptors", "ulimit -n 5", false, true},
+                                         Spare{"eight_descriptors", "ulimit -n 8"}),
                          [](const testing::TestParamInfo<Spare>& testCase) {
                            return testCase.param.what;
                          });
@@ -376,6 +385,15 @@ TEST(StalledReader, ThatResumesGetsNothingPrintedAfterTheClaim) {
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(r.status, 2);
   expectLinesThenTheReport(r.out, "panic: test timed out after 200ms\n");
+  // As the limit passed, the check had printed what the reader took, what the pipe
+  // holds (grown by the program to the most it may ask for) and what its buffer
+  // holds, an eighth of that: no more may go out.
+  std::ifstream maxSize("/proc/sys/fs/pipe-max-size");
+  std::size_t pipe = 0;
+  maxSize >> pipe;
+  pipe = std::min<std::size_t>(pipe, 1 << 20);
+  EXPECT_LE(r.out.find("panic: "), 4096 + pipe + pipe / 8 + 20)
+      << "more went out than had been printed as the end began";
 }
 
 // --- the watchdog's note, on every kind of standard error ---
@@ -458,25 +476,26 @@ std::map<std::string, long> threadTimes(pid_t pid) {
 }
 
 TEST(ParkedWriters, SleepUntilTheProcessLeaves) {
-  // Two threads print while the end's traces never come, so the end waits for its
-  // watchdog; the writers meet the streams it owns meanwhile.
+  // The end's traces never come, so it waits for its watchdog; a writer meets the
+  // streams it owns meanwhile.
   long mostUsed = -1;
-  const auto r = RunFaulty(
-      kFixture, {"-test.run=^TestPrintsOnTwoThreadsThenHangsInTrace$", "-test.timeout=100ms"},
-      faults([&](Faults& f) {
-        f.watchWhen = "panic: test timed out";
-        f.watch = [&](pid_t pid) {
-          std::this_thread::sleep_for(100ms);
-          const std::map<std::string, long> before = threadTimes(pid);
-          std::this_thread::sleep_for(400ms);
-          const std::map<std::string, long> after = threadTimes(pid);
-          if (before.empty()) return;
-          mostUsed = 0;
-          for (const auto& [thread, ticks] : after) {
-            if (before.contains(thread)) mostUsed = std::max(mostUsed, ticks - before.at(thread));
-          }
-        };
-      }));
+  const auto r =
+      RunFaulty(kFixture, {"-test.run=^TestPrintsWhileTheEndHangs$", "-test.timeout=100ms"},
+                faults([&](Faults& f) {
+                  f.watchWhen = "panic: test timed out";
+                  f.watch = [&](pid_t pid) {
+                    std::this_thread::sleep_for(100ms);
+                    const std::map<std::string, long> before = threadTimes(pid);
+                    std::this_thread::sleep_for(400ms);
+                    const std::map<std::string, long> after = threadTimes(pid);
+                    if (before.empty()) return;
+                    mostUsed = 0;
+                    for (const auto& [thread, ticks] : after) {
+                      if (before.contains(thread))
+                        mostUsed = std::max(mostUsed, ticks - before.at(thread));
+                    }
+                  };
+                }));
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.err.ends_with(kCutShortNote)) << head(r.err);
   ASSERT_GE(mostUsed, 0) << "the threads were not seen";

@@ -1,13 +1,21 @@
-// A pipe for the tests of streams and sinks, with ways to fill and drain it.
+// A pipe for the tests of streams and sinks, with ways to fill and drain it, and a
+// writer into it that signals interrupt again and again.
 #pragma once
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <future>
 #include <string>
+
+#include "utils/stream.hpp"
 
 namespace testing_support {
 
@@ -68,5 +76,47 @@ struct Pipe {
   }
   int read = -1, write = -1;
 };
+
+inline void onTestSignal(int) {}
+
+// Writes through `sink` more than `pipe` holds, non-blocking, while the writer is hit
+// by a signal with a handler (no SA_RESTART, so that poll returns EINTR) again and
+// again: every byte arrives, once, and the write succeeds.
+inline void ExpectEveryByteThroughSignals(utils::Sink& sink, const Pipe& pipe) {
+  ::fcntl(pipe.write, F_SETFL, ::fcntl(pipe.write, F_GETFL) | O_NONBLOCK);
+  struct sigaction action {};
+  action.sa_handler = onTestSignal;
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous {};
+  ::sigaction(SIGUSR1, &action, &previous);
+  const std::string big(std::size_t{1} << 20, 'x');
+  std::promise<pthread_t> started;
+  std::atomic<bool> done{false};
+  std::size_t sent = 0;
+  std::future<int> result = std::async(std::launch::async, [&] {
+    started.set_value(::pthread_self());
+    const int error = sink.Write(big, sent);
+    done = true;
+    return error;
+  });
+  const pthread_t writer = started.get_future().get();
+  std::string got;
+  char buf[4096];
+  while (got.size() < big.size()) {
+    if (!done) ::pthread_kill(writer, SIGUSR1);
+    pollfd entry{pipe.read, POLLIN, 0};
+    if (::poll(&entry, 1, 100) == 0) {
+      if (done) break;  // the writer gave up: no more is coming
+      continue;
+    }
+    const ssize_t n = ::read(pipe.read, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(result.get(), 0);
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_EQ(sent, big.size());
+  EXPECT_TRUE(got == big) << got.size() << " bytes arrived";
+}
 
 }  // namespace testing_support

@@ -125,35 +125,10 @@ TEST_F(OutputSinkTest, KnowsWhetherItsLastByteEndedALine) {
   EXPECT_TRUE(sink.AtLineStart());
 }
 
-void onSignal(int) {}
-
 TEST_F(OutputSinkTest, AWriterWaitingOnANonBlockingDescriptorKeepsEveryByteThroughSignals) {
   Pipe pipe;
-  ::fcntl(pipe.write, F_SETFL, ::fcntl(pipe.write, F_GETFL) | O_NONBLOCK);
-  struct sigaction action {};
-  action.sa_handler = onSignal;  // no SA_RESTART: poll returns EINTR
-  sigemptyset(&action.sa_mask);
-  struct sigaction previous {};
-  ::sigaction(SIGUSR1, &action, &previous);
   OutputSink sink(pipe.write);
-  const std::string big(1 << 20, 'x');
-  std::promise<pthread_t> started;
-  std::atomic<bool> done{false};
-  std::size_t sent = 0;
-  std::future<int> result = std::async(std::launch::async, [&] {
-    started.set_value(::pthread_self());
-    const int error = sink.Write(big, sent);
-    done = true;
-    return error;
-  });
-  const pthread_t id = started.get_future().get();
-  const std::string got = pipe.readExactly(big.size(), [&] {
-    if (!done) ::pthread_kill(id, SIGUSR1);
-  });
-  EXPECT_EQ(result.get(), 0);
-  ::sigaction(SIGUSR1, &previous, nullptr);
-  EXPECT_EQ(sent, big.size());
-  EXPECT_TRUE(got == big) << got.size() << " bytes";
+  testing_support::ExpectEveryByteThroughSignals(sink, pipe);
 }
 
 TEST_F(OutputSinkTest, ANoteGoesOnlyWhereAWriteCanTakeItNow) {

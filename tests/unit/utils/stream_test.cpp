@@ -5,15 +5,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +103,24 @@ TEST(ClosedSink, RefusesEveryLaterWriteAndTheStreamKeepsWhatItHeld) {
   EXPECT_EQ(owner->Held(), "held\n");
 }
 
+TEST(ClosedSink, AnOwnerFromBeforeTheCloseStillHoldsWhatItIsGiven) {
+  // What it is given was printed before the close: it waits for whoever writes out
+  // what the stream holds.
+  KeptSink sink;
+  Stream out(sink, Stream::Mode::buffered, 1024, {.onFailure = [](int) {}});
+  {
+    Stream::Owner before = out.Own();
+    sink.Close();
+    EXPECT_EQ(before.Write(texts("held\n")), 0);
+    EXPECT_EQ(before.Flush(), utils::kClosed);
+  }
+  out.Write(texts("after\n"));
+  std::optional<Stream::Owner> owner = out.TryOwn();
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->Held(), "held\n");
+  EXPECT_EQ(sink.kept, "");
+}
+
 TEST(ClosedSink, WhatIsDoneWithALineIsNotDone) {
   // As the runner publishing the running check with its start line.
   KeptSink sink;
@@ -150,47 +164,10 @@ TEST(Stream, LeavesTheFlagsOfTheDescriptorItSharesAsTheyWere) {
   EXPECT_EQ(before & O_NONBLOCK, 0);
 }
 
-void onSignal(int) {}
-
-// Writes more than `pipe` holds into it, non-blocking, while the writer is hit by a
-// signal with a handler again and again: every byte arrives, once.
-void expectEveryByteThroughSignals(utils::Sink& sink, const Pipe& pipe) {
-  struct sigaction action {};
-  action.sa_handler = onSignal;  // no SA_RESTART: poll and write return EINTR
-  sigemptyset(&action.sa_mask);
-  struct sigaction previous {};
-  ::sigaction(SIGUSR1, &action, &previous);
-  const std::string big(1 << 20, 'x');
-  std::promise<pthread_t> started;
-  std::atomic<bool> done{false};
-  int error = -1;
-  std::thread writer([&] {
-    started.set_value(::pthread_self());
-    std::size_t sent = 0;
-    error = sink.Write(big, sent);
-    done = true;
-  });
-  const pthread_t id = started.get_future().get();
-  std::string got;
-  char buf[4096];
-  while (got.size() < big.size()) {
-    if (!done) ::pthread_kill(id, SIGUSR1);
-    const ssize_t n = ::read(pipe.read, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
-  writer.join();
-  ::sigaction(SIGUSR1, &previous, nullptr);
-  EXPECT_EQ(error, 0);
-  EXPECT_EQ(got.size(), big.size());
-  EXPECT_TRUE(got == big);
-}
-
 TEST(DescriptorSink, WaitsOnANonBlockingDescriptorThroughSignals) {
   Pipe pipe;
-  ::fcntl(pipe.write, F_SETFL, ::fcntl(pipe.write, F_GETFL) | O_NONBLOCK);
   utils::DescriptorSink sink(pipe.write);
-  expectEveryByteThroughSignals(sink, pipe);
+  testing_support::ExpectEveryByteThroughSignals(sink, pipe);
 }
 
 int gFailure = 0;
