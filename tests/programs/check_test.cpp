@@ -11,30 +11,33 @@
 #include <string_view>
 #include <vector>
 
+#include "expected.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 
 namespace {
 
+using testproc::IntegerReport;
+using testproc::kNoTests;
+using testproc::kRunPart1;
+using testproc::kRunPart2;
+using testproc::kTestPassPrints;
+using testproc::kTestPassVerbose;
+using testproc::kTestStopOut;
+using testproc::kTestStopText;
+using testproc::kUnclosedRunPattern;
 using testproc::MaskDurations;
 using testproc::MaskTraces;
 using testproc::RunProgram;
+using testproc::StartedChecks;
+using testproc::StopHead;
+using testproc::TimeoutHead;
+using testproc::UsageHead;
 using namespace std::chrono_literals;
 
 using testproc::kDay16;
 using testproc::kDay22;
 using testproc::kFixture;
-
-// The six report lines of a mismatch of two integers at `line` of the fixture.
-std::string integerReport(int line, std::string_view test, std::string_view expected,
-                          std::string_view actual) {
-  const std::string where = std::to_string(line);
-  return "    fixture_check.cpp:" + where + ": \n" + "        \tError Trace:\t" + FIXTURE_SOURCE +
-         ":" + where + "\n" + "        \tError:      \tNot equal: \n" +
-         "        \t            \texpected: " + std::string(expected) + "\n" +
-         "        \t            \tactual  : " + std::string(actual) + "\n" +
-         "        \tTest:       \t" + std::string(test) + "\n";
-}
 
 // The line of the fixture's source that holds `code`.
 int fixtureLine(std::string_view code) {
@@ -56,9 +59,8 @@ int mismatchLine() {
 TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
   const auto r = RunProgram(kFixture, {"-test.run", "Pass|Mismatch"});
   EXPECT_EQ(MaskDurations(r.out),
-            "output 1 of -2\nbefore the mismatch\n"
-            "--- FAIL: TestMismatch (0.XXs)\n" +
-                integerReport(mismatchLine(), "TestMismatch", "46", "51") + "FAIL\n");
+            kTestPassPrints + "before the mismatch\n--- FAIL: TestMismatch (0.XXs)\n" +
+                IntegerReport(mismatchLine(), "TestMismatch", "46", "51") + "FAIL\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
 }
@@ -66,7 +68,7 @@ TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
 TEST(FixtureProgram, VerboseWritesTheReportBetweenStartAndResult) {
   const auto r = RunProgram(kFixture, {"-test.v", "-test.run=Mismatch"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
-                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
+                                      IntegerReport(mismatchLine(), "TestMismatch", "46", "51") +
                                       "--- FAIL: TestMismatch (0.XXs)\nFAIL\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -75,7 +77,7 @@ TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
   const auto r = RunProgram(
       kFixture, {"-test.failfast", "-test.v", "-test.count=2", "-test.run=Mismatch|Lists"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
-                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
+                                      IntegerReport(mismatchLine(), "TestMismatch", "46", "51") +
                                       "--- FAIL: TestMismatch (0.XXs)\nFAIL\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -106,17 +108,14 @@ TEST(FixtureProgram, TextsGetADiffSection) {
 
 TEST(FixtureProgram, StopEndsTheProcessWithItsReport) {
   const auto r = RunProgram(kFixture, {"-test.run=Pass|Stop|Hang"});
-  EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the stop\n--- FAIL: TestStop (0.XXs)\n");
-  const std::string text = R"(ParseInt: parsing "12x": invalid syntax)";
-  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2),
-            "panic: " + text + " [recovered]\n\tpanic: " + text + "\n\n");
+  EXPECT_EQ(MaskDurations(r.out), kTestPassPrints + kTestStopOut);
+  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2), StopHead(kTestStopText));
   EXPECT_NE(r.err.find("utils::MustAtoi"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("atoi.cpp:"), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 2);
 }
 
 TEST(FixtureProgram, StopsAfterALogAndOffTheCheckThread) {
-  const std::string atoi = R"(panic: ParseInt: parsing ")";
   struct Stop {
     std::string check;
     std::string out;  // durations masked
@@ -128,12 +127,12 @@ TEST(FixtureProgram, StopsAfterALogAndOffTheCheckThread) {
        "--- FAIL: TestLogsThenStops (0.XXs)\n    fixture_check.cpp:" +
            std::to_string(fixtureLine("t.LogError(\"logged before the stop\"")) +
            ": logged before the stop\n",
-       atoi + R"(after the log": invalid syntax [recovered])" + "\n\t" + atoi +
-           R"(after the log": invalid syntax)" + "\n\n<frames>\n\n"},
+       StopHead(R"(ParseInt: parsing "after the log": invalid syntax)") + "<frames>\n\n"},
       // A stop on a thread that is not the check's is the harness's own: no result
       // line, and the trace says which thread it was.
       {"TestStopOnAHarnessThread", "",
-       atoi + R"(on the helper": invalid syntax)" + "\n\nthe helper:\n<frames>\n\n"},
+       R"(panic: ParseInt: parsing "on the helper": invalid syntax)"
+       "\n\nthe helper:\n<frames>\n\n"},
   };
   for (const Stop& c : cases) {
     SCOPED_TRACE(c.check);
@@ -148,9 +147,10 @@ TEST(FixtureProgram, TimeoutListsTheRunningCheckAndTracesIt) {
   const auto r = RunProgram(kFixture, {"-test.run=Hang", "-test.timeout=200ms"});
   EXPECT_EQ(r.out, "hanging\n");
   // The check's trace, then the runner's.
-  EXPECT_EQ(MaskTraces(r.err),
-            "panic: test timed out after 200ms\nrunning tests:\n\tTestHang (0s)\n\n"
-            "check TestHang:\n<frames>\n\nrunner:\n<frames>\n\n")
+  EXPECT_EQ(
+      MaskTraces(r.err),
+      TimeoutHead("200ms") +
+          "\nrunning tests:\n\tTestHang (0s)\n\ncheck TestHang:\n<frames>\n\nrunner:\n<frames>\n\n")
       << r.err;
   EXPECT_NE(r.err.find("TestHang(harness::T&) at"), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 2);
@@ -166,17 +166,6 @@ TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
   EXPECT_EQ(r.status, 2);
 }
 
-// The names of the start lines of `out`, in order.
-std::vector<std::string> started(std::string_view out) {
-  std::vector<std::string> names;
-  for (std::size_t at = out.find("=== RUN   "); at != std::string_view::npos;
-       at = out.find("=== RUN   ", at + 1)) {
-    const std::size_t name = at + 10;
-    names.emplace_back(out.substr(name, out.find('\n', name) - name));
-  }
-  return names;
-}
-
 TEST(FixtureProgram, SameShuffleSeedSameOrder) {
   const std::vector<std::string> args{"-test.v", "-test.run=Pass|Mismatch|Texts|Lists",
                                       "-test.shuffle=12345"};
@@ -185,7 +174,7 @@ TEST(FixtureProgram, SameShuffleSeedSameOrder) {
   EXPECT_EQ(MaskDurations(first.out), MaskDurations(second.out));
   // This seed is known to reorder these four checks.
   const std::vector<std::string> table{"TestPass", "TestMismatch", "TestTexts", "TestLists"};
-  const std::vector<std::string> order = started(first.out);
+  const std::vector<std::string> order = StartedChecks(first.out);
   EXPECT_TRUE(std::ranges::is_permutation(order, table)) << testing::PrintToString(order);
   EXPECT_NE(order, table);
 }
@@ -208,7 +197,7 @@ TEST_P(Shuffle, SomeSeedMovesEachCheck) {
     SCOPED_TRACE("seed " + s);
     const auto r = RunProgram(c.program, {"-test.v", "-test.run=" + run, "-test.shuffle=" + s});
     ASSERT_TRUE(r.out.starts_with("-test.shuffle " + s + "\n=== RUN")) << r.out.substr(0, 100);
-    const std::vector<std::string> order = started(r.out);
+    const std::vector<std::string> order = StartedChecks(r.out);
     ASSERT_TRUE(std::ranges::is_permutation(order, c.checks)) << testing::PrintToString(order);
     for (std::size_t place = 0; place < order.size(); ++place) {
       const auto inTable = std::ranges::find(c.checks, order[place]) - c.checks.begin();
@@ -228,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FixtureProgram, VerbosePassWritesTheOutputBetweenItsLines) {
   const auto r = RunProgram(kFixture, {"-test.v", "-test.run=^TestPass$"});
-  EXPECT_EQ(MaskDurations(r.out),
-            "=== RUN   TestPass\noutput 1 of -2\n--- PASS: TestPass (0.XXs)\nPASS\n");
+  EXPECT_EQ(MaskDurations(r.out), kTestPassVerbose + "PASS\n");
   EXPECT_EQ(r.status, 0);
 }
 
@@ -287,7 +275,7 @@ TEST(FixtureProgram, FailFastEndsEvenEndlessPasses) {
       }());
   EXPECT_FALSE(r.killed) << "the passes went on";
   EXPECT_EQ(MaskDurations(r.out), "before the mismatch\n--- FAIL: TestMismatch (0.XXs)\n" +
-                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
+                                      IntegerReport(mismatchLine(), "TestMismatch", "46", "51") +
                                       "FAIL\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -300,7 +288,7 @@ TEST(FixtureProgram, Test2jsonFramesEveryHarnessLine) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   const auto invalid = RunProgram(kFixture, {"-test.v=test2json", "-test.run=("});
-  EXPECT_EQ(invalid.out, "\x16testing: invalid regexp for -test.run \"(\": missing ): (\n");
+  EXPECT_EQ(invalid.out, "\x16" + kUnclosedRunPattern);
   EXPECT_EQ(invalid.status, 1);
 }
 
@@ -346,25 +334,24 @@ TEST_P(Day22Selects, RunsWhatTheFlagsSelect) {
   EXPECT_EQ(r.status, GetParam().status);
 }
 
-const std::string kRun1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (0.XXs)\n";
-const std::string kRun2 = "=== RUN   TestPart2\n--- PASS: TestPart2 (0.XXs)\n";
-const std::string kNoTests = "testing: warning: no tests to run\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Flags, Day22Selects,
     testing::Values(
-        Selection{{"-test.v"}, kRun1 + kRun2 + "PASS\n", "", 0},
-        Selection{{"--test.v=true", "-test.run", "Part2"}, kRun2 + "PASS\n", "", 0},
-        Selection{{"-test.v", "-test.skip=Part1"}, kRun2 + "PASS\n", "", 0},
-        Selection{{"-test.v", "-test.count=2"}, kRun1 + kRun2 + kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.v"}, kRunPart1 + kRunPart2 + "PASS\n", "", 0},
+        Selection{{"--test.v=true", "-test.run", "Part2"}, kRunPart2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "-test.skip=Part1"}, kRunPart2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "-test.count=2"},
+                  kRunPart1 + kRunPart2 + kRunPart1 + kRunPart2 + "PASS\n",
+                  "",
+                  0},
         Selection{{"-test.count=0"}, "PASS\n", kNoTests, 0},
         Selection{{"-test.run=Nothing"}, "PASS\n", kNoTests, 0},
         Selection{{"-test.run=Nothing", "-test.count=18446744073709551615"}, "PASS\n", kNoTests, 0},
         Selection{{"-test.list=."}, "TestPart1\nTestPart2\n", "", 0},
         Selection{{"-test.list", "2$"}, "TestPart2\n", "", 0},
-        Selection{{"-test.v", "-test.timeout=1m"}, kRun1 + kRun2 + "PASS\n", "", 0},
-        Selection{{"-test.v", "stray", "-test.run=Part2"}, kRun1 + kRun2 + "PASS\n", "", 0},
-        Selection{{"-test.v", "--", "-test.run=Part2"}, kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "-test.timeout=1m"}, kRunPart1 + kRunPart2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "stray", "-test.run=Part2"}, kRunPart1 + kRunPart2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "--", "-test.run=Part2"}, kRunPart1 + kRunPart2 + "PASS\n", "", 0},
         Selection{{"-test.list=("},
                   "",
                   "testing: invalid regexp in -test.list (\"(\"): missing ): (\n",
@@ -378,15 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "testing: invalid regexp for -test.skip \"[z-a]\": invalid character class "
                   "range: z-a\n",
                   1},
-        Selection{{"-test.count=0", "-test.run=("},
-                  "",
-                  "testing: invalid regexp for -test.run \"(\": missing ): (\n",
-                  1},
+        Selection{{"-test.count=0", "-test.run=("}, "", kUnclosedRunPattern, 1},
         // The seed line comes first, then the patterns are compiled.
-        Selection{{"-test.shuffle=5", "-test.run=("},
-                  "-test.shuffle 5\n",
-                  "testing: invalid regexp for -test.run \"(\": missing ): (\n",
-                  1},
+        Selection{{"-test.shuffle=5", "-test.run=("}, "-test.shuffle 5\n", kUnclosedRunPattern, 1},
         Selection{{"-test.shuffle=5", "-test.skip=("},
                   "-test.shuffle 5\n",
                   "testing: invalid regexp for -test.skip \"(\": missing ): (\n",
@@ -408,7 +389,7 @@ TEST_P(Day22FlagErrors, WriteTheErrorAndTheUsageList) {
   const auto r = RunProgram(kDay22, GetParam().args);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), GetParam().firstLine + "\n");
-  EXPECT_NE(r.err.find("\nUsage of " + kDay22 + ":\n"), std::string::npos);
+  EXPECT_NE(r.err.find("\n" + UsageHead(kDay22)), std::string::npos);
   EXPECT_EQ(r.status, 2);
 }
 
@@ -438,7 +419,7 @@ TEST(Day22Program, HelpWritesTheUsageListAndSucceeds) {
   for (const char* flag : {"-h", "-help", "--help"}) {
     const auto r = RunProgram(kDay22, {flag});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Usage of " + kDay22 + ":\n") << flag;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), UsageHead(kDay22)) << flag;
     for (const char* listed : {"-test.run", "-test.skip", "-test.fullpath", "-test.coverdir"}) {
       EXPECT_NE(r.err.find(std::string("\n  ") + listed), std::string::npos) << listed;
     }

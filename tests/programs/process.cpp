@@ -285,6 +285,16 @@ Result RunProgram(const std::string& path, const std::vector<std::string>& args)
   return Result{std::move(run.out), std::move(run.err), run.status, run.signal};
 }
 
+std::vector<std::string> StartedChecks(std::string_view out) {
+  constexpr std::string_view kRun = "=== RUN   ";
+  std::vector<std::string> names;
+  for (std::size_t at = out.find(kRun); at != std::string_view::npos; at = out.find(kRun, at)) {
+    at += kRun.size();
+    names.emplace_back(out.substr(at, out.find('\n', at) - at));
+  }
+  return names;
+}
+
 std::string MaskDurations(std::string text) {
   // A scan for "(" digits "." two digits "s)", not std::regex, about which GCC 12
   // warns in the sanitizer builds.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testproc {
@@ -69,6 +70,10 @@ struct FaultyResult : Result {
 // Runs `path` with `args` under `faults`.
 FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
                        const Faults& faults);
+
+// The names of the checks that a verbose run's output `out` started, in order, from
+// its "=== RUN   " lines.
+std::vector<std::string> StartedChecks(std::string_view out);
 
 // `text` with the hundredths of every check duration such as "(0.01s)" written as
 // "(0.XXs)"; the seconds before the point stay, since they do not vary in a short check.
