@@ -19,6 +19,7 @@ namespace {
 
 using testproc::IntegerReport;
 using testproc::kNoTests;
+using testproc::kOuterCallsNotShown;
 using testproc::kRunPart1;
 using testproc::kRunPart2;
 using testproc::kTestPassPrints;
@@ -621,6 +622,19 @@ TEST(Traces, NumbersFramesInTwoColumns) {
   }
   // Thirteen calls of readAfterCalls, the check and the stop's own calls at least.
   EXPECT_GE(frame, 15u) << r.err;
+}
+
+TEST(Traces, CutAtTheFrameLimitEndsWithItsNote) {
+  const auto r = RunProgram(kFixture, {"-test.run=^TestFramesPastTheLimit$"});
+  EXPECT_EQ(MaskTraces(r.err), StopHead(R"(ParseInt: parsing "past the limit": invalid syntax)") +
+                                   "<frames>\n" + kOuterCallsNotShown + "\n")
+      << r.err;
+  // What is left out are the outer calls: the check is not reached.
+  const std::vector<Frame> frames = traceFrames(r.err);
+  ASSERT_FALSE(frames.empty()) << r.err;
+  EXPECT_EQ(frames.front().function, "utils::Panic");
+  EXPECT_EQ(frames.back().function, "readAfterCalls");
+  EXPECT_EQ(r.status, 2);
 }
 
 }  // namespace

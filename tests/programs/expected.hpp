@@ -33,6 +33,9 @@ inline std::string TimeoutHead(std::string_view limit) {
   return "panic: test timed out after " + std::string(limit);
 }
 
+// The line that ends a trace cut at the most calls that it holds.
+inline const std::string kOuterCallsNotShown = "    ... (outer calls not shown)\n";
+
 // The fixture's TestPass: what it prints, and its run in verbose mode.
 inline const std::string kTestPassPrints = "output 1 of -2\n";
 inline const std::string kTestPassVerbose =

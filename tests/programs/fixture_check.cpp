@@ -145,6 +145,9 @@ void TestWaitsForInput(harness::T&) {
   }
 }
 
+// A stop below more calls than a trace holds.
+void TestFramesPastTheLimit(harness::T&) { (void)readAfterCalls(200, "past the limit"); }
+
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
     .features = harness::kAllFeatures,
@@ -169,6 +172,7 @@ constexpr harness::Check tests[] = {
     {"TestStopOnAHarnessThread", TestStopOnAHarnessThread},
     {"TestStopDeep", TestStopDeep},
     {"TestWaitsForInput", TestWaitsForInput},
+    {"TestFramesPastTheLimit", TestFramesPastTheLimit},
 };
 
 }  // namespace

@@ -121,10 +121,8 @@ std::string_view keepLines(std::string_view got, std::size_t readLines, std::siz
   return got.substr(0, end);
 }
 
-// Whether `line` is a line of a trace: "N# call", with N padded or not, or the note
-// that ends a trace cut short.
+// Whether `line` is a line of a trace: "N# call", with N padded or not.
 bool traceLine(std::string_view line) {
-  if (line == "    ... (outer calls not shown)") return true;
   line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
   const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
   return digits > 0 && line.substr(digits).starts_with("# ");

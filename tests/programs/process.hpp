@@ -80,7 +80,8 @@ std::vector<std::string> StartedChecks(std::string_view out);
 std::string MaskDurations(std::string text);
 
 // `text` with each trace, a run of lines "N# call at file:line", written as the one
-// line "<frames>": what the frames hold varies with the build.
+// line "<frames>": what the frames hold varies with the build. The line that ends a
+// trace cut short stays.
 std::string MaskTraces(std::string_view text);
 
 }  // namespace testproc
