@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -515,6 +516,11 @@ TEST(Day16Program, TimeoutTextHasNoListOfRunningChecks) {
 struct Frame {
   std::string function;
   std::string where;  // "file:line", or empty
+
+  bool operator==(const Frame&) const = default;
+  friend void PrintTo(const Frame& frame, std::ostream* os) {
+    *os << frame.function << " at " << frame.where;
+  }
 };
 
 std::vector<Frame> traceFrames(std::string_view err, std::string_view heading = {}) {
@@ -635,6 +641,32 @@ TEST(Traces, CutAtTheFrameLimitEndsWithItsNote) {
   EXPECT_EQ(frames.front().function, "utils::Panic");
   EXPECT_EQ(frames.back().function, "readAfterCalls");
   EXPECT_EQ(r.status, 2);
+}
+
+TEST(Traces, ThrownPastTheCheckStartAtTheThrow) {
+  struct Thrown {
+    std::string check;
+    std::string out;            // durations masked
+    std::vector<Frame> frames;  // the whole trace
+  };
+  const Thrown cases[] = {
+      {"TestThrows",
+       "--- FAIL: TestThrows (0.XXs)\n",
+       {{"throwRuntimeError", fixtureAt("{ throw std::runtime_error(\"thrown on purpose\"); }")},
+        {"TestThrows", fixtureAt("  throwRuntimeError();")}}},
+      // Caught and thrown on: the trace starts where it was thrown again.
+      {"TestRethrows",
+       "caught\n--- FAIL: TestRethrows (0.XXs)\n",
+       {{"TestRethrows", fixtureAt("    throw;")}}},
+  };
+  for (const Thrown& c : cases) {
+    SCOPED_TRACE(c.check);
+    const auto r = RunProgram(kFixture, {"-test.run=^" + c.check + "$"});
+    EXPECT_EQ(MaskDurations(r.out), c.out);
+    EXPECT_EQ(MaskTraces(r.err), StopHead("thrown on purpose") + "<frames>\n\n") << r.err;
+    EXPECT_EQ(traceFrames(r.err), c.frames) << r.err;
+    EXPECT_EQ(r.status, 2);
+  }
 }
 
 }  // namespace

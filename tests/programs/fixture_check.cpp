@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 #include <source_location>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -145,6 +146,22 @@ void TestWaitsForInput(harness::T&) {
   }
 }
 
+// Throws what is no stop, one call below the check; the second check catches it and
+// throws it on.
+[[gnu::noinline]] void throwRuntimeError() { throw std::runtime_error("thrown on purpose"); }
+void TestThrows(harness::T&) {
+  throwRuntimeError();
+  utils::Println("never written");
+}
+void TestRethrows(harness::T& t) {
+  try {
+    TestThrows(t);
+  } catch (const std::exception&) {
+    utils::Println("caught");
+    throw;
+  }
+}
+
 // A stop below more calls than a trace holds.
 void TestFramesPastTheLimit(harness::T&) { (void)readAfterCalls(200, "past the limit"); }
 
@@ -172,6 +189,8 @@ constexpr harness::Check tests[] = {
     {"TestStopOnAHarnessThread", TestStopOnAHarnessThread},
     {"TestStopDeep", TestStopDeep},
     {"TestWaitsForInput", TestWaitsForInput},
+    {"TestThrows", TestThrows},
+    {"TestRethrows", TestRethrows},
     {"TestFramesPastTheLimit", TestFramesPastTheLimit},
 };
 
