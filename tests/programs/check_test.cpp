@@ -40,6 +40,7 @@ using namespace std::chrono_literals;
 using testproc::kDay16;
 using testproc::kDay22;
 using testproc::kFixture;
+constexpr bool kSanitized = SANITIZED;
 
 // The line of the fixture's source that holds `code`.
 int fixtureLine(std::string_view code) {
@@ -157,6 +158,47 @@ TEST(FixtureProgram, TimeoutListsTheRunningCheckAndTracesIt) {
   EXPECT_NE(r.err.find("TestHang(harness::T&) at"), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 2);
 }
+
+// A timeout whose report has no calls of the running check to show.
+struct MissingTrace {
+  std::string what;
+  std::string check;
+  std::vector<std::string> env;  // a library preloaded: not under the sanitizers
+  std::string note;
+
+  friend void PrintTo(const MissingTrace& c, std::ostream* os) { *os << c.what; }
+};
+
+class TimeoutWithoutTrace : public testing::TestWithParam<MissingTrace> {};
+
+TEST_P(TimeoutWithoutTrace, NotesWhyOnALineOfItsOwn) {
+  const MissingTrace& c = GetParam();
+  if (kSanitized && !c.env.empty()) {
+    GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
+  }
+  testproc::Faults faults;
+  faults.env = c.env;
+  const auto r = testproc::RunFaulty(
+      kFixture, {"-test.v", "-test.run=^" + c.check + "$", "-test.timeout=100ms"}, faults);
+  EXPECT_EQ(r.out, "=== RUN   " + c.check + "\n");
+  EXPECT_EQ(MaskTraces(r.err), TimeoutHead("100ms") + "\nrunning tests:\n\t" + c.check +
+                                   " (0s)\n\ncheck " + c.check + ":\n" + c.note +
+                                   "\n\nrunner:\n<frames>\n\n")
+      << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, TimeoutWithoutTrace,
+    testing::Values(
+        // Its thread blocks every signal, so it cannot answer for its calls.
+        MissingTrace{"no_answer", "TestBlocksSignals", {}, testproc::kNoAnswer},
+        // Its thread is held before it starts; the checks' threads have 8 MiB stacks.
+        MissingTrace{"not_started",
+                     "TestPass",
+                     {std::string("LD_PRELOAD=") + HELD_THREADS_PRELOAD, "HELD_STACK_SIZE=8388608"},
+                     testproc::kNotStarted}),
+    [](const testing::TestParamInfo<MissingTrace>& c) { return c.param.what; });
 
 TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
   const auto r = RunProgram(kFixture, {"-test.v=test2json", "-test.run=Pass|Stop"});

@@ -33,6 +33,11 @@ inline std::string TimeoutHead(std::string_view limit) {
   return "panic: test timed out after " + std::string(limit);
 }
 
+// What a report writes where it has no calls of a thread to show: the thread did not
+// answer when asked for them, or had not started.
+inline const std::string kNoAnswer = "(no answer)";
+inline const std::string kNotStarted = "(its thread had not started)";
+
 // The line that ends a trace cut at the most calls that it holds.
 inline const std::string kOuterCallsNotShown = "    ... (outer calls not shown)\n";
 

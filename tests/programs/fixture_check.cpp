@@ -2,6 +2,7 @@
 // mismatch, a stop, a hang, output, a diff of texts, stops on other threads and deep
 // below the check, a check whose length the test decides, and the ends of a run
 // under faults.
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -146,6 +147,15 @@ void TestWaitsForInput(harness::T&) {
   }
 }
 
+// A hang on a thread that blocks every signal, so that it cannot answer the
+// timeout's request for its calls.
+void TestBlocksSignals(harness::T&) {
+  sigset_t all;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 // Throws what is no stop, one call below the check; the second check catches it and
 // throws it on.
 [[gnu::noinline]] void throwRuntimeError() { throw std::runtime_error("thrown on purpose"); }
@@ -189,6 +199,7 @@ constexpr harness::Check tests[] = {
     {"TestStopOnAHarnessThread", TestStopOnAHarnessThread},
     {"TestStopDeep", TestStopDeep},
     {"TestWaitsForInput", TestWaitsForInput},
+    {"TestBlocksSignals", TestBlocksSignals},
     {"TestThrows", TestThrows},
     {"TestRethrows", TestRethrows},
     {"TestFramesPastTheLimit", TestFramesPastTheLimit},
