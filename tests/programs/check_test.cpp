@@ -210,18 +210,46 @@ TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
   EXPECT_EQ(r.status, 2);
 }
 
-TEST(FixtureProgram, SameShuffleSeedSameOrder) {
-  const std::vector<std::string> args{"-test.v", "-test.run=Pass|Mismatch|Texts|Lists",
-                                      "-test.shuffle=12345"};
-  const auto first = RunProgram(kFixture, args), second = RunProgram(kFixture, args);
-  EXPECT_EQ(first.out.substr(0, 21), "-test.shuffle 12345\n=");
-  EXPECT_EQ(MaskDurations(first.out), MaskDurations(second.out));
-  // This seed is known to reorder these four checks.
-  const std::vector<std::string> table{"TestPass", "TestMismatch", "TestTexts", "TestLists"};
-  const std::vector<std::string> order = StartedChecks(first.out);
-  EXPECT_TRUE(std::ranges::is_permutation(order, table)) << testing::PrintToString(order);
-  EXPECT_NE(order, table);
+struct SeededOrder {
+  std::string program;
+  std::vector<std::string> args;  // besides -test.v and the seed
+  std::string seed;
+  std::vector<std::string> order;  // the checks started, in order
+
+  friend void PrintTo(const SeededOrder& c, std::ostream* os) {
+    *os << c.program.substr(c.program.rfind('/') + 1) << " -test.shuffle=" << c.seed;
+  }
+};
+
+class ShuffleSeed : public testing::TestWithParam<SeededOrder> {};
+
+// A seed gives one order, every time; the orders are the programs' own, so that a
+// change in the shuffle shows. Seeds 2 and 3 give different orders, as 2 and 1 do.
+TEST_P(ShuffleSeed, GivesItsOwnOrderEveryRun) {
+  const SeededOrder& c = GetParam();
+  std::vector<std::string> args{"-test.v", "-test.shuffle=" + c.seed};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const auto r = RunProgram(c.program, args);
+    EXPECT_TRUE(r.out.starts_with("-test.shuffle " + c.seed + "\n=== RUN")) << r.out.substr(0, 100);
+    EXPECT_EQ(StartedChecks(r.out), c.order);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ShuffleSeed,
+                         testing::Values(
+                             // The whole table is shuffled and then selected from: a check added to
+                             // the fixture changes this order.
+                             SeededOrder{
+                                 kFixture,
+                                 {"-test.run=^(TestPass|TestMismatch|TestTexts|TestLists)$"},
+                                 "2",
+                                 {"TestLists", "TestMismatch", "TestTexts", "TestPass"}},
+                             SeededOrder{kDay22, {}, "2", {"TestPart2", "TestPart1"}},
+                             SeededOrder{kDay22, {}, "3", {"TestPart1", "TestPart2"}},
+                             SeededOrder{kDay16, {}, "2", {"TestPart2", "TestPart1"}},
+                             SeededOrder{kDay16, {}, "3", {"TestPart1", "TestPart2"}}));
 
 struct ShuffledTable {
   std::string program;
