@@ -287,6 +287,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShuffledTable{kFixture, {"TestPass", "TestMismatch", "TestTexts", "TestLists"}},
                     ShuffledTable{kDay22, {"TestPart1", "TestPart2"}}));
 
+TEST(FixtureProgram, ALaterPassLeavesTheRunFailed) {
+  const std::string mismatch = "before the mismatch\n--- FAIL: TestMismatch (0.XXs)\n" +
+                               IntegerReport(mismatchLine(), "TestMismatch", "46", "51");
+  // Seed 1 runs TestMismatch first, seed 3 TestPass.
+  const std::pair<std::string, std::string> cases[] = {{"1", mismatch + kTestPassPrints},
+                                                       {"3", kTestPassPrints + mismatch}};
+  for (const auto& [seed, out] : cases) {
+    SCOPED_TRACE("seed " + seed);
+    const auto r =
+        RunProgram(kFixture, {"-test.shuffle=" + seed, "-test.run=^(TestPass|TestMismatch)$"});
+    EXPECT_EQ(MaskDurations(r.out), "-test.shuffle " + seed + "\n" + out + "FAIL\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
 TEST(FixtureProgram, VerbosePassWritesTheOutputBetweenItsLines) {
   const auto r = RunProgram(kFixture, {"-test.v", "-test.run=^TestPass$"});
   EXPECT_EQ(MaskDurations(r.out), kTestPassVerbose + "PASS\n");
