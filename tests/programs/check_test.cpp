@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -290,17 +291,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FixtureProgram, ALaterPassLeavesTheRunFailed) {
   const std::string mismatch = "before the mismatch\n--- FAIL: TestMismatch (0.XXs)\n" +
                                IntegerReport(mismatchLine(), "TestMismatch", "46", "51");
-  // Seed 1 runs TestMismatch first, seed 3 TestPass.
-  const std::pair<std::string, std::string> cases[] = {{"1", mismatch + kTestPassPrints},
-                                                       {"3", kTestPassPrints + mismatch}};
-  for (const auto& [seed, out] : cases) {
-    SCOPED_TRACE("seed " + seed);
+  // Over these seeds TestMismatch runs before TestPass, and after it.
+  std::set<bool> mismatchFirst;
+  for (int seed = 1; seed <= 8; ++seed) {
+    const std::string s = std::to_string(seed);
+    SCOPED_TRACE("seed " + s);
     const auto r =
-        RunProgram(kFixture, {"-test.shuffle=" + seed, "-test.run=^(TestPass|TestMismatch)$"});
-    EXPECT_EQ(MaskDurations(r.out), "-test.shuffle " + seed + "\n" + out + "FAIL\n");
+        RunProgram(kFixture, {"-test.shuffle=" + s, "-test.run=^(TestPass|TestMismatch)$"});
+    const bool first = r.out.find("before the mismatch") < r.out.find(kTestPassPrints);
+    mismatchFirst.insert(first);
+    EXPECT_EQ(MaskDurations(r.out),
+              "-test.shuffle " + s + "\n" +
+                  (first ? mismatch + kTestPassPrints : kTestPassPrints + mismatch) + "FAIL\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
   }
+  EXPECT_EQ(mismatchFirst.size(), 2u) << "the seeds ran the two checks in one order only";
 }
 
 TEST(FixtureProgram, VerbosePassWritesTheOutputBetweenItsLines) {
