@@ -224,7 +224,8 @@ struct SeededOrder {
 class ShuffleSeed : public testing::TestWithParam<SeededOrder> {};
 
 // A seed gives one order, every time; the orders are the programs' own, so that a
-// change in the shuffle shows. Seeds 2 and 3 give different orders, as 2 and 1 do.
+// change in the shuffle shows. Seeds 2 and 3 give different orders, so that a seed
+// off by one either way changes one of them.
 // The fixture is left out: a seed's order depends on the whole table, which grows.
 TEST_P(ShuffleSeed, GivesItsOwnOrderEveryRun) {
   const SeededOrder& c = GetParam();
