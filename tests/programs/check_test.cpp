@@ -7,34 +7,41 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "expected.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 
 namespace {
 
+using testproc::IntegerReport;
+using testproc::kNoTests;
+using testproc::kOuterCallsNotShown;
+using testproc::kRunPart1;
+using testproc::kRunPart2;
+using testproc::kTestPassPrints;
+using testproc::kTestPassVerbose;
+using testproc::kTestStopOut;
+using testproc::kTestStopText;
+using testproc::kUnclosedRunPattern;
 using testproc::MaskDurations;
 using testproc::MaskTraces;
 using testproc::RunProgram;
+using testproc::StartedChecks;
+using testproc::StopHead;
+using testproc::TimeoutHead;
+using testproc::UsageHead;
 using namespace std::chrono_literals;
 
 using testproc::kDay16;
 using testproc::kDay22;
 using testproc::kFixture;
-
-// The six report lines of a mismatch of two integers at `line` of the fixture.
-std::string integerReport(int line, std::string_view test, std::string_view expected,
-                          std::string_view actual) {
-  const std::string where = std::to_string(line);
-  return "    fixture_check.cpp:" + where + ": \n" + "        \tError Trace:\t" + FIXTURE_SOURCE +
-         ":" + where + "\n" + "        \tError:      \tNot equal: \n" +
-         "        \t            \texpected: " + std::string(expected) + "\n" +
-         "        \t            \tactual  : " + std::string(actual) + "\n" +
-         "        \tTest:       \t" + std::string(test) + "\n";
-}
+constexpr bool kSanitized = SANITIZED;
 
 // The line of the fixture's source that holds `code`.
 int fixtureLine(std::string_view code) {
@@ -56,9 +63,8 @@ int mismatchLine() {
 TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
   const auto r = RunProgram(kFixture, {"-test.run", "Pass|Mismatch"});
   EXPECT_EQ(MaskDurations(r.out),
-            "output 1 of -2\nbefore the mismatch\n"
-            "--- FAIL: TestMismatch (0.XXs)\n" +
-                integerReport(mismatchLine(), "TestMismatch", "46", "51") + "FAIL\n");
+            kTestPassPrints + "before the mismatch\n--- FAIL: TestMismatch (0.XXs)\n" +
+                IntegerReport(mismatchLine(), "TestMismatch", "46", "51") + "FAIL\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
 }
@@ -66,7 +72,7 @@ TEST(FixtureProgram, MismatchFailsThatCheckAndTheRunGoesOn) {
 TEST(FixtureProgram, VerboseWritesTheReportBetweenStartAndResult) {
   const auto r = RunProgram(kFixture, {"-test.v", "-test.run=Mismatch"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
-                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
+                                      IntegerReport(mismatchLine(), "TestMismatch", "46", "51") +
                                       "--- FAIL: TestMismatch (0.XXs)\nFAIL\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -75,7 +81,7 @@ TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
   const auto r = RunProgram(
       kFixture, {"-test.failfast", "-test.v", "-test.count=2", "-test.run=Mismatch|Lists"});
   EXPECT_EQ(MaskDurations(r.out), "=== RUN   TestMismatch\nbefore the mismatch\n" +
-                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
+                                      IntegerReport(mismatchLine(), "TestMismatch", "46", "51") +
                                       "--- FAIL: TestMismatch (0.XXs)\nFAIL\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -106,17 +112,14 @@ TEST(FixtureProgram, TextsGetADiffSection) {
 
 TEST(FixtureProgram, StopEndsTheProcessWithItsReport) {
   const auto r = RunProgram(kFixture, {"-test.run=Pass|Stop|Hang"});
-  EXPECT_EQ(MaskDurations(r.out), "output 1 of -2\nbefore the stop\n--- FAIL: TestStop (0.XXs)\n");
-  const std::string text = R"(ParseInt: parsing "12x": invalid syntax)";
-  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2),
-            "panic: " + text + " [recovered]\n\tpanic: " + text + "\n\n");
+  EXPECT_EQ(MaskDurations(r.out), kTestPassPrints + kTestStopOut);
+  EXPECT_EQ(r.err.substr(0, r.err.find("\n\n") + 2), StopHead(kTestStopText));
   EXPECT_NE(r.err.find("utils::MustAtoi"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("atoi.cpp:"), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 2);
 }
 
 TEST(FixtureProgram, StopsAfterALogAndOffTheCheckThread) {
-  const std::string atoi = R"(panic: ParseInt: parsing ")";
   struct Stop {
     std::string check;
     std::string out;  // durations masked
@@ -128,12 +131,12 @@ TEST(FixtureProgram, StopsAfterALogAndOffTheCheckThread) {
        "--- FAIL: TestLogsThenStops (0.XXs)\n    fixture_check.cpp:" +
            std::to_string(fixtureLine("t.LogError(\"logged before the stop\"")) +
            ": logged before the stop\n",
-       atoi + R"(after the log": invalid syntax [recovered])" + "\n\t" + atoi +
-           R"(after the log": invalid syntax)" + "\n\n<frames>\n\n"},
+       StopHead(R"(ParseInt: parsing "after the log": invalid syntax)") + "<frames>\n\n"},
       // A stop on a thread that is not the check's is the harness's own: no result
       // line, and the trace says which thread it was.
       {"TestStopOnAHarnessThread", "",
-       atoi + R"(on the helper": invalid syntax)" + "\n\nthe helper:\n<frames>\n\n"},
+       R"(panic: ParseInt: parsing "on the helper": invalid syntax)"
+       "\n\nthe helper:\n<frames>\n\n"},
   };
   for (const Stop& c : cases) {
     SCOPED_TRACE(c.check);
@@ -148,13 +151,55 @@ TEST(FixtureProgram, TimeoutListsTheRunningCheckAndTracesIt) {
   const auto r = RunProgram(kFixture, {"-test.run=Hang", "-test.timeout=200ms"});
   EXPECT_EQ(r.out, "hanging\n");
   // The check's trace, then the runner's.
-  EXPECT_EQ(MaskTraces(r.err),
-            "panic: test timed out after 200ms\nrunning tests:\n\tTestHang (0s)\n\n"
-            "check TestHang:\n<frames>\n\nrunner:\n<frames>\n\n")
+  EXPECT_EQ(
+      MaskTraces(r.err),
+      TimeoutHead("200ms") +
+          "\nrunning tests:\n\tTestHang (0s)\n\ncheck TestHang:\n<frames>\n\nrunner:\n<frames>\n\n")
       << r.err;
   EXPECT_NE(r.err.find("TestHang(harness::T&) at"), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 2);
 }
+
+// A timeout whose report has no calls of the running check to show.
+struct MissingTrace {
+  std::string what;
+  std::string check;
+  std::vector<std::string> env;  // a library preloaded: not under the sanitizers
+  std::string note;
+
+  friend void PrintTo(const MissingTrace& c, std::ostream* os) { *os << c.what; }
+};
+
+class TimeoutWithoutTrace : public testing::TestWithParam<MissingTrace> {};
+
+TEST_P(TimeoutWithoutTrace, NotesWhyOnALineOfItsOwn) {
+  const MissingTrace& c = GetParam();
+  if (kSanitized && !c.env.empty()) {
+    GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
+  }
+  testproc::Faults faults;
+  faults.env = c.env;
+  const auto r = testproc::RunFaulty(
+      kFixture, {"-test.v", "-test.run=^" + c.check + "$", "-test.timeout=100ms"}, faults);
+  EXPECT_EQ(r.out, "=== RUN   " + c.check + "\n");
+  EXPECT_EQ(MaskTraces(r.err), TimeoutHead("100ms") + "\nrunning tests:\n\t" + c.check +
+                                   " (0s)\n\ncheck " + c.check + ":\n" + c.note +
+                                   "\n\nrunner:\n<frames>\n\n")
+      << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, TimeoutWithoutTrace,
+    testing::Values(
+        // Its thread blocks every signal, so it cannot answer for its calls.
+        MissingTrace{"no_answer", "TestBlocksSignals", {}, testproc::kNoAnswer},
+        // Its thread is held before it starts; the checks' threads have 8 MiB stacks.
+        MissingTrace{"not_started",
+                     "TestPass",
+                     {std::string("LD_PRELOAD=") + HELD_THREADS_PRELOAD, "HELD_STACK_SIZE=8388608"},
+                     testproc::kNotStarted}),
+    [](const testing::TestParamInfo<MissingTrace>& c) { return c.param.what; });
 
 TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
   const auto r = RunProgram(kFixture, {"-test.v=test2json", "-test.run=Pass|Stop"});
@@ -166,29 +211,37 @@ TEST(FixtureProgram, Test2jsonMarksRunnerLinesAndJoinsStderr) {
   EXPECT_EQ(r.status, 2);
 }
 
-// The names of the start lines of `out`, in order.
-std::vector<std::string> started(std::string_view out) {
-  std::vector<std::string> names;
-  for (std::size_t at = out.find("=== RUN   "); at != std::string_view::npos;
-       at = out.find("=== RUN   ", at + 1)) {
-    const std::size_t name = at + 10;
-    names.emplace_back(out.substr(name, out.find('\n', name) - name));
+struct SeededOrder {
+  std::string program;
+  std::string seed;
+  std::vector<std::string> order;  // the checks started, in order
+
+  friend void PrintTo(const SeededOrder& c, std::ostream* os) {
+    *os << c.program.substr(c.program.rfind('/') + 1) << " -test.shuffle=" << c.seed;
   }
-  return names;
+};
+
+class ShuffleSeed : public testing::TestWithParam<SeededOrder> {};
+
+// A seed gives one order, every time; the orders are the programs' own, so that a
+// change in the shuffle shows. Seeds 2 and 3 give different orders, so that a seed
+// off by one either way changes one of them.
+// The fixture is left out: a seed's order depends on the whole table, which grows.
+TEST_P(ShuffleSeed, GivesItsOwnOrderEveryRun) {
+  const SeededOrder& c = GetParam();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const auto r = RunProgram(c.program, {"-test.v", "-test.shuffle=" + c.seed});
+    EXPECT_TRUE(r.out.starts_with("-test.shuffle " + c.seed + "\n=== RUN")) << r.out.substr(0, 100);
+    EXPECT_EQ(StartedChecks(r.out), c.order);
+  }
 }
 
-TEST(FixtureProgram, SameShuffleSeedSameOrder) {
-  const std::vector<std::string> args{"-test.v", "-test.run=Pass|Mismatch|Texts|Lists",
-                                      "-test.shuffle=12345"};
-  const auto first = RunProgram(kFixture, args), second = RunProgram(kFixture, args);
-  EXPECT_EQ(first.out.substr(0, 21), "-test.shuffle 12345\n=");
-  EXPECT_EQ(MaskDurations(first.out), MaskDurations(second.out));
-  // This seed is known to reorder these four checks.
-  const std::vector<std::string> table{"TestPass", "TestMismatch", "TestTexts", "TestLists"};
-  const std::vector<std::string> order = started(first.out);
-  EXPECT_TRUE(std::ranges::is_permutation(order, table)) << testing::PrintToString(order);
-  EXPECT_NE(order, table);
-}
+INSTANTIATE_TEST_SUITE_P(Programs, ShuffleSeed,
+                         testing::Values(SeededOrder{kDay22, "2", {"TestPart2", "TestPart1"}},
+                                         SeededOrder{kDay22, "3", {"TestPart1", "TestPart2"}},
+                                         SeededOrder{kDay16, "2", {"TestPart2", "TestPart1"}},
+                                         SeededOrder{kDay16, "3", {"TestPart1", "TestPart2"}}));
 
 struct ShuffledTable {
   std::string program;
@@ -208,7 +261,7 @@ TEST_P(Shuffle, SomeSeedMovesEachCheck) {
     SCOPED_TRACE("seed " + s);
     const auto r = RunProgram(c.program, {"-test.v", "-test.run=" + run, "-test.shuffle=" + s});
     ASSERT_TRUE(r.out.starts_with("-test.shuffle " + s + "\n=== RUN")) << r.out.substr(0, 100);
-    const std::vector<std::string> order = started(r.out);
+    const std::vector<std::string> order = StartedChecks(r.out);
     ASSERT_TRUE(std::ranges::is_permutation(order, c.checks)) << testing::PrintToString(order);
     for (std::size_t place = 0; place < order.size(); ++place) {
       const auto inTable = std::ranges::find(c.checks, order[place]) - c.checks.begin();
@@ -226,10 +279,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShuffledTable{kFixture, {"TestPass", "TestMismatch", "TestTexts", "TestLists"}},
                     ShuffledTable{kDay22, {"TestPart1", "TestPart2"}}));
 
+TEST(FixtureProgram, ALaterPassLeavesTheRunFailed) {
+  const std::string mismatch = "before the mismatch\n--- FAIL: TestMismatch (0.XXs)\n" +
+                               IntegerReport(mismatchLine(), "TestMismatch", "46", "51");
+  // Over these seeds TestMismatch runs before TestPass, and after it.
+  std::set<bool> mismatchFirst;
+  for (int seed = 1; seed <= 8; ++seed) {
+    const std::string s = std::to_string(seed);
+    SCOPED_TRACE("seed " + s);
+    const auto r =
+        RunProgram(kFixture, {"-test.shuffle=" + s, "-test.run=^(TestPass|TestMismatch)$"});
+    const bool first = r.out.find("before the mismatch") < r.out.find(kTestPassPrints);
+    mismatchFirst.insert(first);
+    EXPECT_EQ(MaskDurations(r.out),
+              "-test.shuffle " + s + "\n" +
+                  (first ? mismatch + kTestPassPrints : kTestPassPrints + mismatch) + "FAIL\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+  }
+  EXPECT_EQ(mismatchFirst.size(), 2u) << "the seeds ran the two checks in one order only";
+}
+
 TEST(FixtureProgram, VerbosePassWritesTheOutputBetweenItsLines) {
   const auto r = RunProgram(kFixture, {"-test.v", "-test.run=^TestPass$"});
-  EXPECT_EQ(MaskDurations(r.out),
-            "=== RUN   TestPass\noutput 1 of -2\n--- PASS: TestPass (0.XXs)\nPASS\n");
+  EXPECT_EQ(MaskDurations(r.out), kTestPassVerbose + "PASS\n");
   EXPECT_EQ(r.status, 0);
 }
 
@@ -287,7 +360,7 @@ TEST(FixtureProgram, FailFastEndsEvenEndlessPasses) {
       }());
   EXPECT_FALSE(r.killed) << "the passes went on";
   EXPECT_EQ(MaskDurations(r.out), "before the mismatch\n--- FAIL: TestMismatch (0.XXs)\n" +
-                                      integerReport(mismatchLine(), "TestMismatch", "46", "51") +
+                                      IntegerReport(mismatchLine(), "TestMismatch", "46", "51") +
                                       "FAIL\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -300,7 +373,7 @@ TEST(FixtureProgram, Test2jsonFramesEveryHarnessLine) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   const auto invalid = RunProgram(kFixture, {"-test.v=test2json", "-test.run=("});
-  EXPECT_EQ(invalid.out, "\x16testing: invalid regexp for -test.run \"(\": missing ): (\n");
+  EXPECT_EQ(invalid.out, "\x16" + kUnclosedRunPattern);
   EXPECT_EQ(invalid.status, 1);
 }
 
@@ -346,25 +419,24 @@ TEST_P(Day22Selects, RunsWhatTheFlagsSelect) {
   EXPECT_EQ(r.status, GetParam().status);
 }
 
-const std::string kRun1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (0.XXs)\n";
-const std::string kRun2 = "=== RUN   TestPart2\n--- PASS: TestPart2 (0.XXs)\n";
-const std::string kNoTests = "testing: warning: no tests to run\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Flags, Day22Selects,
     testing::Values(
-        Selection{{"-test.v"}, kRun1 + kRun2 + "PASS\n", "", 0},
-        Selection{{"--test.v=true", "-test.run", "Part2"}, kRun2 + "PASS\n", "", 0},
-        Selection{{"-test.v", "-test.skip=Part1"}, kRun2 + "PASS\n", "", 0},
-        Selection{{"-test.v", "-test.count=2"}, kRun1 + kRun2 + kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.v"}, kRunPart1 + kRunPart2 + "PASS\n", "", 0},
+        Selection{{"--test.v=true", "-test.run", "Part2"}, kRunPart2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "-test.skip=Part1"}, kRunPart2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "-test.count=2"},
+                  kRunPart1 + kRunPart2 + kRunPart1 + kRunPart2 + "PASS\n",
+                  "",
+                  0},
         Selection{{"-test.count=0"}, "PASS\n", kNoTests, 0},
         Selection{{"-test.run=Nothing"}, "PASS\n", kNoTests, 0},
         Selection{{"-test.run=Nothing", "-test.count=18446744073709551615"}, "PASS\n", kNoTests, 0},
         Selection{{"-test.list=."}, "TestPart1\nTestPart2\n", "", 0},
         Selection{{"-test.list", "2$"}, "TestPart2\n", "", 0},
-        Selection{{"-test.v", "-test.timeout=1m"}, kRun1 + kRun2 + "PASS\n", "", 0},
-        Selection{{"-test.v", "stray", "-test.run=Part2"}, kRun1 + kRun2 + "PASS\n", "", 0},
-        Selection{{"-test.v", "--", "-test.run=Part2"}, kRun1 + kRun2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "-test.timeout=1m"}, kRunPart1 + kRunPart2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "stray", "-test.run=Part2"}, kRunPart1 + kRunPart2 + "PASS\n", "", 0},
+        Selection{{"-test.v", "--", "-test.run=Part2"}, kRunPart1 + kRunPart2 + "PASS\n", "", 0},
         Selection{{"-test.list=("},
                   "",
                   "testing: invalid regexp in -test.list (\"(\"): missing ): (\n",
@@ -378,15 +450,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "testing: invalid regexp for -test.skip \"[z-a]\": invalid character class "
                   "range: z-a\n",
                   1},
-        Selection{{"-test.count=0", "-test.run=("},
-                  "",
-                  "testing: invalid regexp for -test.run \"(\": missing ): (\n",
-                  1},
+        Selection{{"-test.count=0", "-test.run=("}, "", kUnclosedRunPattern, 1},
         // The seed line comes first, then the patterns are compiled.
-        Selection{{"-test.shuffle=5", "-test.run=("},
-                  "-test.shuffle 5\n",
-                  "testing: invalid regexp for -test.run \"(\": missing ): (\n",
-                  1},
+        Selection{{"-test.shuffle=5", "-test.run=("}, "-test.shuffle 5\n", kUnclosedRunPattern, 1},
         Selection{{"-test.shuffle=5", "-test.skip=("},
                   "-test.shuffle 5\n",
                   "testing: invalid regexp for -test.skip \"(\": missing ): (\n",
@@ -408,7 +474,7 @@ TEST_P(Day22FlagErrors, WriteTheErrorAndTheUsageList) {
   const auto r = RunProgram(kDay22, GetParam().args);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), GetParam().firstLine + "\n");
-  EXPECT_NE(r.err.find("\nUsage of " + kDay22 + ":\n"), std::string::npos);
+  EXPECT_NE(r.err.find("\n" + UsageHead(kDay22)), std::string::npos);
   EXPECT_EQ(r.status, 2);
 }
 
@@ -438,7 +504,7 @@ TEST(Day22Program, HelpWritesTheUsageListAndSucceeds) {
   for (const char* flag : {"-h", "-help", "--help"}) {
     const auto r = RunProgram(kDay22, {flag});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Usage of " + kDay22 + ":\n") << flag;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), UsageHead(kDay22)) << flag;
     for (const char* listed : {"-test.run", "-test.skip", "-test.fullpath", "-test.coverdir"}) {
       EXPECT_NE(r.err.find(std::string("\n  ") + listed), std::string::npos) << listed;
     }
@@ -533,6 +599,11 @@ TEST(Day16Program, TimeoutTextHasNoListOfRunningChecks) {
 struct Frame {
   std::string function;
   std::string where;  // "file:line", or empty
+
+  bool operator==(const Frame&) const = default;
+  friend void PrintTo(const Frame& frame, std::ostream* os) {
+    *os << frame.function << " at " << frame.where;
+  }
 };
 
 std::vector<Frame> traceFrames(std::string_view err, std::string_view heading = {}) {
@@ -640,6 +711,45 @@ TEST(Traces, NumbersFramesInTwoColumns) {
   }
   // Thirteen calls of readAfterCalls, the check and the stop's own calls at least.
   EXPECT_GE(frame, 15u) << r.err;
+}
+
+TEST(Traces, CutAtTheFrameLimitEndsWithItsNote) {
+  const auto r = RunProgram(kFixture, {"-test.run=^TestFramesPastTheLimit$"});
+  EXPECT_EQ(MaskTraces(r.err), StopHead(R"(ParseInt: parsing "past the limit": invalid syntax)") +
+                                   "<frames>\n" + kOuterCallsNotShown + "\n")
+      << r.err;
+  // What is left out are the outer calls: the check is not reached.
+  const std::vector<Frame> frames = traceFrames(r.err);
+  ASSERT_FALSE(frames.empty()) << r.err;
+  EXPECT_EQ(frames.front().function, "utils::Panic");
+  EXPECT_EQ(frames.back().function, "readAfterCalls");
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(Traces, ThrownPastTheCheckStartAtTheThrow) {
+  struct Thrown {
+    std::string check;
+    std::string out;            // durations masked
+    std::vector<Frame> frames;  // the whole trace
+  };
+  const Thrown cases[] = {
+      {"TestThrows",
+       "--- FAIL: TestThrows (0.XXs)\n",
+       {{"throwRuntimeError", fixtureAt("{ throw std::runtime_error(\"thrown on purpose\"); }")},
+        {"TestThrows", fixtureAt("  throwRuntimeError();")}}},
+      // Caught and thrown on: the trace starts where it was thrown again.
+      {"TestRethrows",
+       "caught\n--- FAIL: TestRethrows (0.XXs)\n",
+       {{"TestRethrows", fixtureAt("    throw;")}}},
+  };
+  for (const Thrown& c : cases) {
+    SCOPED_TRACE(c.check);
+    const auto r = RunProgram(kFixture, {"-test.run=^" + c.check + "$"});
+    EXPECT_EQ(MaskDurations(r.out), c.out);
+    EXPECT_EQ(MaskTraces(r.err), StopHead("thrown on purpose") + "<frames>\n\n") << r.err;
+    EXPECT_EQ(traceFrames(r.err), c.frames) << r.err;
+    EXPECT_EQ(r.status, 2);
+  }
 }
 
 }  // namespace

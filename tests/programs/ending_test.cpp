@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expected.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 
@@ -21,6 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using testproc::Faults;
+using testproc::kTestPassPrints;
+using testproc::kTestPassVerbose;
+using testproc::kTestStopOut;
+using testproc::kTestStopText;
 using testproc::MaskDurations;
 using testproc::RunFaulty;
 using testproc::RunProgram;
@@ -362,8 +367,7 @@ TEST(ReportWithoutMemory, StopStillReports) {
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(MaskDurations(r.out), "--- FAIL: TestStopWithoutMemory (0.XXs)\n");
   EXPECT_EQ(r.err,
-            "panic: out of memory on purpose [recovered]\n\tpanic: out of memory on purpose\n\n"
-            "(no trace: std::bad_alloc)\n\n");
+            testproc::StopHead("out of memory on purpose") + "(no trace: std::bad_alloc)\n\n");
   EXPECT_EQ(r.status, 2);
 }
 
@@ -610,9 +614,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, StderrBroken,
 TEST(StderrJoinsStdout, ReportFollowsEverythingPrintedBefore) {
   const auto r = RunFaulty(kFixture, {"-test.run=^TestPass$|^TestStop$"},
                            faults([](Faults& f) { f.stderrJoinsStdout = true; }));
-  EXPECT_TRUE(MaskDurations(r.out).starts_with(
-      "output 1 of -2\nbefore the stop\n--- FAIL: TestStop (0.XXs)\n"
-      "panic: ParseInt: parsing \"12x\": invalid syntax [recovered]\n"))
+  EXPECT_TRUE(MaskDurations(r.out).starts_with(kTestPassPrints + kTestStopOut +
+                                               testproc::StopHead(kTestStopText)))
       << head(r.out);
   EXPECT_EQ(r.status, 2);
 }
@@ -626,9 +629,7 @@ TEST(HarnessLines, ReachAPipeAsTheyHappen) {
                   f.limit = 20s;
                 }));
   EXPECT_FALSE(r.killed) << "the start line did not arrive";
-  EXPECT_EQ(MaskDurations(r.out),
-            "=== RUN   TestPass\noutput 1 of -2\n--- PASS: TestPass (0.XXs)\n"
-            "=== RUN   TestHang\n");
+  EXPECT_EQ(MaskDurations(r.out), kTestPassVerbose + "=== RUN   TestHang\n");
   EXPECT_EQ(r.signal, SIGKILL);
 }
 

@@ -11,14 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "expected.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 
 namespace {
 
 using testproc::Faults;
+using testproc::kNoTests;
+using testproc::kRunPart1;
+using testproc::kUnclosedRunPattern;
 using testproc::MaskDurations;
 using testproc::RunFaulty;
+using testproc::StartedChecks;
+using testproc::TimeoutHead;
 
 using testproc::kDay16;
 using testproc::kDay22;
@@ -142,10 +148,6 @@ bool wholeNumberedLines(std::string_view out) {
   return out.substr(lastStart) == "line " + std::to_string(countLines(out) - 1) + "\n";
 }
 
-std::string timeoutHeader(const std::string& limit) {
-  return "panic: test timed out after " + limit;
-}
-
 TEST(TimeoutRaces, FiringWhileACheckPrintsGivesOneReport) {
   const auto limit = [](int i) { return std::to_string(1 + i % 20) + "ms"; };
   raceRuns(
@@ -155,7 +157,7 @@ TEST(TimeoutRaces, FiringWhileACheckPrintsGivesOneReport) {
       [&](int i, const testproc::FaultyResult& r) {
         SCOPED_TRACE("run " + std::to_string(i) + ", timeout " + limit(i));
         EXPECT_FALSE(r.killed);
-        EXPECT_EQ(reportHeaders(r.err), std::vector<std::string>{timeoutHeader(limit(i))}) << r.err;
+        EXPECT_EQ(reportHeaders(r.err), std::vector<std::string>{TimeoutHead(limit(i))}) << r.err;
         EXPECT_TRUE(wholeNumberedLines(r.out))
             << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 100));
         EXPECT_EQ(r.status, 2);
@@ -179,7 +181,7 @@ TEST(TimeoutRaces, StopAsTheAlarmFiresGivesOneReport) {
         if (headers[0] == stopHeader) {
           EXPECT_EQ(MaskDurations(r.out), "--- FAIL: TestLateBadNumber (0.XXs)\n");
         } else {
-          EXPECT_EQ(headers[0], timeoutHeader(limit(i))) << r.err;
+          EXPECT_EQ(headers[0], TimeoutHead(limit(i))) << r.err;
           EXPECT_EQ(r.out, "");
         }
         EXPECT_EQ(r.status, 2);
@@ -187,8 +189,6 @@ TEST(TimeoutRaces, StopAsTheAlarmFiresGivesOneReport) {
 }
 
 // --- flag values at or past their limits ---
-
-const std::string kNoTests = "testing: warning: no tests to run\n";
 
 struct OddFlags {
   Run run;
@@ -220,8 +220,6 @@ TEST_P(OddFlagValues, GiveTheirDefinedOutcome) {
   EXPECT_EQ(r.status, c.status);
 }
 
-const std::string kRun1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (0.XXs)\n";
-const std::string kRun2 = "=== RUN   TestPart2\n--- PASS: TestPart2 (0.XXs)\n";
 const std::string kMaxCount = "-test.count=18446744073709551615";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,8 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Patterns that a backtracking engine would take exponential time over.
         OddFlags{{kDay22, {"-test.v", "-test.run=(a*)*b"}}, "PASS\n", kNoTests, 0},
         OddFlags{{kDay16, {"-test.run=(a*)*b"}}, "PASS\n", kNoTests, 0},
-        OddFlags{
-            {kDay22, {"-test.v", "-test.run=^(T*e*s*t*)*P(a*r*t*)*1$"}}, kRun1 + "PASS\n", "", 0},
+        OddFlags{{kDay22, {"-test.v", "-test.run=^(T*e*s*t*)*P(a*r*t*)*1$"}},
+                 kRunPart1 + "PASS\n",
+                 "",
+                 0},
         OddFlags{{kDay22, {"-test.v", "-test.shuffle=-9223372036854775808"}},
                  "-test.shuffle -9223372036854775808\n=== RUN   TestPart",
                  "",
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
             2},
         OddFlags{{kDay16, {"-test.shuffle=on", "-test.run=("}},
                  "-test.shuffle ",
-                 "testing: invalid regexp for -test.run \"(\": missing ): (\n",
+                 kUnclosedRunPattern,
                  1},
         OddFlags{{kDay22, {"-test.timeout=2562047h47m16.854775807s", "-test.run=Part1"}},
                  "PASS\n",
@@ -277,17 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             R"(invalid value "2562047h47m16.854775808s" for flag -test.timeout: ParseDuration: invalid duration)",
             2}));
-
-// The checks a verbose run started, from its "=== RUN   " lines.
-std::vector<std::string> started(std::string_view out) {
-  std::vector<std::string> names;
-  constexpr std::string_view kRun = "=== RUN   ";
-  for (std::size_t at = out.find(kRun); at != std::string_view::npos; at = out.find(kRun, at)) {
-    at += kRun.size();
-    names.emplace_back(out.substr(at, out.find('\n', at) - at));
-  }
-  return names;
-}
 
 struct HugePattern {
   std::string pattern;
@@ -311,9 +300,9 @@ TEST(HugePattern, CompilesAndSelects) {
     const auto r = RunFaulty(kDay22, {"-test.v", "-test.run=" + c.pattern}, {});
     EXPECT_FALSE(r.killed);
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
-    EXPECT_EQ(started(r.out), c.runs);
+    EXPECT_EQ(StartedChecks(r.out), c.runs);
     EXPECT_TRUE(r.out.ends_with("PASS\n"));
-    EXPECT_EQ(r.err, c.runs.empty() ? "testing: warning: no tests to run\n" : "");
+    EXPECT_EQ(r.err, c.runs.empty() ? kNoTests : "");
   }
 }
 

@@ -2,6 +2,7 @@
 // mismatch, a stop, a hang, output, a diff of texts, stops on other threads and deep
 // below the check, a check whose length the test decides, and the ends of a run
 // under faults.
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <new>
 #include <source_location>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -159,6 +161,34 @@ void TestPrintsWhileTheEndHangs(harness::T&) {
   for (std::int64_t i = 0;; ++i) utils::Println("line", i);
 }
 
+// A hang on a thread that blocks every signal, so that it cannot answer the
+// timeout's request for its calls.
+void TestBlocksSignals(harness::T&) {
+  sigset_t all;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Throws what is no stop, one call below the check; the second check catches it and
+// throws it on.
+[[gnu::noinline]] void throwRuntimeError() { throw std::runtime_error("thrown on purpose"); }
+void TestThrows(harness::T&) {
+  throwRuntimeError();
+  utils::Println("never written");
+}
+void TestRethrows(harness::T& t) {
+  try {
+    TestThrows(t);
+  } catch (const std::exception&) {
+    utils::Println("caught");
+    throw;
+  }
+}
+
+// A stop below more calls than a trace holds.
+void TestFramesPastTheLimit(harness::T&) { (void)readAfterCalls(200, "past the limit"); }
+
 constexpr harness::Program kProgram{
     .packagePath = "quillmere/fixture",
     .features = harness::kAllFeatures,
@@ -184,6 +214,10 @@ constexpr harness::Check tests[] = {
     {"TestStopDeep", TestStopDeep},
     {"TestWaitsForInput", TestWaitsForInput},
     {"TestPrintsWhileTheEndHangs", TestPrintsWhileTheEndHangs},
+    {"TestBlocksSignals", TestBlocksSignals},
+    {"TestThrows", TestThrows},
+    {"TestRethrows", TestRethrows},
+    {"TestFramesPastTheLimit", TestFramesPastTheLimit},
 };
 
 }  // namespace

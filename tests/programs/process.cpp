@@ -132,10 +132,8 @@ std::string_view keepLines(std::string_view got, std::size_t readLines, std::siz
   return got.substr(0, end);
 }
 
-// Whether `line` is a line of a trace: "N# call", with N padded or not, or the note
-// that ends a trace cut short.
+// Whether `line` is a line of a trace: "N# call", with N padded or not.
 bool traceLine(std::string_view line) {
-  if (line == "    ... (outer calls not shown)") return true;
   line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
   const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
   return digits > 0 && line.substr(digits).starts_with("# ");
@@ -318,6 +316,16 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
 Result RunProgram(const std::string& path, const std::vector<std::string>& args) {
   FaultyResult run = RunFaulty(path, args, Faults{});
   return Result{std::move(run.out), std::move(run.err), run.status, run.signal};
+}
+
+std::vector<std::string> StartedChecks(std::string_view out) {
+  constexpr std::string_view kRun = "=== RUN   ";
+  std::vector<std::string> names;
+  for (std::size_t at = out.find(kRun); at != std::string_view::npos; at = out.find(kRun, at)) {
+    at += kRun.size();
+    names.emplace_back(out.substr(at, out.find('\n', at) - at));
+  }
+  return names;
 }
 
 std::string MaskDurations(std::string text) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testproc {
@@ -85,12 +86,17 @@ struct FaultyResult : Result {
 FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
                        const Faults& faults);
 
+// The names of the checks that a verbose run's output `out` started, in order, from
+// its "=== RUN   " lines.
+std::vector<std::string> StartedChecks(std::string_view out);
+
 // `text` with the hundredths of every check duration such as "(0.01s)" written as
 // "(0.XXs)"; the seconds before the point stay, since they do not vary in a short check.
 std::string MaskDurations(std::string text);
 
 // `text` with each trace, a run of lines "N# call at file:line", written as the one
-// line "<frames>": what the frames hold varies with the build.
+// line "<frames>": what the frames hold varies with the build. The line that ends a
+// trace cut short stays.
 std::string MaskTraces(std::string_view text);
 
 }  // namespace testproc
