@@ -1,5 +1,8 @@
 #include "utils/stream.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include "utils/descriptor.hpp"
 
 namespace utils {
@@ -51,12 +54,28 @@ Stream::~Stream() {
   if (const int error = Own().Flush(); error != 0) fail(error);
 }
 
-Stream::Owner Stream::Own() { return Owner(*this, std::unique_lock(mutex_)); }
+Stream::Owner Stream::Own() {
+  using namespace std::chrono_literals;
+  for (int tries = 0; !tryLock(); ++tries) {
+    // What a closed sink would be given is refused, whoever holds the stream.
+    if (sink_ != nullptr && sink_->Closed()) return Owner(*this, false);
+    std::this_thread::sleep_for(tries < 100 ? 20us : 1ms);
+  }
+  return Owner(*this, true);
+}
 
 std::optional<Stream::Owner> Stream::TryOwn() {
-  std::unique_lock lock(mutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return std::nullopt;
-  return Owner(*this, std::move(lock));
+  if (!tryLock()) return std::nullopt;
+  return Owner(*this, true);
+}
+
+void Stream::writeOwned(std::span<const std::string_view> texts) {
+  int error = 0;
+  {
+    Owner owner = Own();
+    error = owner.Write(texts);
+  }
+  if (error != 0) fail(error);
 }
 
 void Stream::WriteNow(std::span<const std::string_view> texts) {
@@ -98,9 +117,9 @@ int Stream::Owner::WriteNow(std::span<const std::string_view> texts) {
 int Stream::Owner::Flush() { return flush(); }
 
 int Stream::Owner::append(std::string_view text) {
+  if (!live_) return kClosed;
   Stream& s = *stream_;
   if (s.broken_ || s.sink_ == nullptr) return 0;
-  if (!live_) return kClosed;
   // An empty text may point nowhere at all, so it is not copied.
   if (text.empty()) return 0;
   if (s.size_ + text.size() > s.capacity_) {
@@ -117,9 +136,9 @@ int Stream::Owner::append(std::string_view text) {
 }
 
 int Stream::Owner::flush() {
+  if (!live_) return kClosed;
   Stream& s = *stream_;
   if (s.broken_ || s.sink_ == nullptr) return 0;
-  if (!live_) return kClosed;
   // What a closed sink refused stays, from `begin_` on, for whoever writes it out.
   const int error = send({s.buffer_.get(), s.size_}, s.begin_);
   if (s.begin_ == s.size_ || s.broken_) s.begin_ = s.size_ = 0;

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace utils {
 
@@ -72,7 +72,8 @@ class Stream {
 
   class Owner;
 
-  // Waits, asleep, until the stream is free, and owns it.
+  // Waits, asleep, until the stream is free, and owns it; or, once its sink is
+  // closed, gives up waiting with an owner whose every write is refused.
   [[nodiscard]] Owner Own();
   // Owns the stream if it is free now.
   [[nodiscard]] std::optional<Owner> TryOwn();
@@ -98,8 +99,18 @@ class Stream {
   Stream(Sink* sink, std::unique_ptr<Sink> owned, Mode mode, std::size_t capacity,
          Handlers handlers);
 
+  // One writer at a time, by a flag rather than a mutex: the common case, a short
+  // text into the buffer, must cost no more than taking and letting go of the flag,
+  // the second a plain store (a trace writes hundreds of thousands of them), where a
+  // mutex's release is a locked instruction and a call. A writer that finds the flag
+  // taken waits asleep, in short sleeps (Own), which the rare contention between a
+  // check and the runner can afford.
+  bool tryLock() noexcept { return !locked_.test_and_set(); }
+  void unlock() noexcept { locked_.clear(std::memory_order_release); }
+
   // Write's common case, taken in place: whether `texts` went into the buffer.
   bool appendInPlace(std::span<const std::string_view> texts) noexcept;
+  void writeOwned(std::span<const std::string_view> texts);
   void fail(int error) const;
 
   std::unique_ptr<Sink> ownedSink_;  // the sink, where the stream made its own
@@ -112,13 +123,22 @@ class Stream {
   std::uint64_t written_ = 0;
   bool broken_ = false;  // a write failed: what the stream is given is dropped
   Handlers handlers_;
-  std::mutex mutex_;
+  // Taking the flag and closing the sink are sequentially consistent, so that an
+  // owner that takes the flag after a closer's look at it sees the sink closed.
+  std::atomic_flag locked_;
 };
 
 // Sole use of a stream while it lives. Each call returns 0 or the errno of a write
 // that failed.
 class Stream::Owner {
  public:
+  Owner(Owner&& other) noexcept
+      : stream_(other.stream_), holds_(std::exchange(other.holds_, false)), live_(other.live_) {}
+  Owner& operator=(Owner&&) = delete;
+  ~Owner() {
+    if (holds_) stream_->unlock();
+  }
+
   [[nodiscard]] int Write(std::span<const std::string_view> texts);
   [[nodiscard]] int WriteNow(std::span<const std::string_view> texts);
   [[nodiscard]] int Flush();
@@ -133,11 +153,12 @@ class Stream::Owner {
  private:
   friend class Stream;
   // An owner that took the stream before its sink was closed still holds what it is
-  // given, which was printed before then; one that took it after is refused.
-  Owner(Stream& stream, std::unique_lock<std::mutex> lock)
+  // given, which was printed before then; one that took it after, or that gave up
+  // waiting for it (`holds` false), is refused.
+  Owner(Stream& stream, bool holds)
       : stream_(&stream),
-        lock_(std::move(lock)),
-        live_(stream.sink_ == nullptr || !stream.sink_->Closed()) {}
+        holds_(holds),
+        live_(holds && (stream.sink_ == nullptr || !stream.sink_->Closed())) {}
 
   int append(std::string_view text);
   int flush();
@@ -145,14 +166,14 @@ class Stream::Owner {
   int send(std::string_view bytes, std::size_t& sent);
 
   Stream* stream_;
-  std::unique_lock<std::mutex> lock_;
+  bool holds_;  // the stream's flag is this owner's, to let go of
   bool live_;
 };
 
 // A trace writes a short text or two many times a step, so the case of a free,
 // buffered stream with room for them is taken here, without a call.
 inline bool Stream::appendInPlace(std::span<const std::string_view> texts) noexcept {
-  if (mode_ != Mode::buffered || !mutex_.try_lock()) return false;
+  if (mode_ != Mode::buffered || !tryLock()) return false;
   std::size_t total = 0;
   for (const std::string_view text : texts) total += text.size();
   // As the owner's writes would: each text under the buffer's size, and no flush.
@@ -164,18 +185,12 @@ inline bool Stream::appendInPlace(std::span<const std::string_view> texts) noexc
       size_ += text.size();
     }
   }
-  mutex_.unlock();
+  unlock();
   return fits;
 }
 
 inline void Stream::Write(std::span<const std::string_view> texts) {
-  if (appendInPlace(texts)) return;
-  int error = 0;
-  {
-    Owner owner = Own();
-    error = owner.Write(texts);
-  }
-  if (error != 0) fail(error);
+  if (!appendInPlace(texts)) writeOwned(texts);
 }
 
 template <typename F>

@@ -241,16 +241,14 @@ SnapshotTaken ClaimedEnd::TakeSnapshot(SnapshotWanted wanted) && noexcept {
 
 OutputOwned SnapshotTaken::OwnOutput() && noexcept {
   const EndOutputs outputs = endOutputs();
-  std::optional<utils::Stream::Owner> owner;
-  if (outputs.outStream != nullptr) {
-    owner = TakeUntil(
-        DeadlinesFrom(Claimed()).out, [&] { return outputs.outStream->TryOwn(); },
-        [&] {
-          // Whoever waits in a write to either stream is taken out of it, to stop there.
-          (void)outputs.out->InterruptWriter();
-          (void)outputs.err->InterruptWriter();
-        });
-  }
+  if (outputs.outStream == nullptr) return {std::move(end_), std::move(snapshot_), std::nullopt};
+  std::optional<utils::Stream::Owner> owner = TakeUntil(
+      DeadlinesFrom(Claimed()).out, [&] { return outputs.outStream->TryOwn(); },
+      [&] {
+        // Whoever waits in a write to either stream is taken out of it, to stop there.
+        (void)outputs.out->InterruptWriter();
+        (void)outputs.err->InterruptWriter();
+      });
   return {std::move(end_), std::move(snapshot_), std::move(owner)};
 }
 
