@@ -115,7 +115,7 @@ void writeTrace(OutputSink& err, const ReportTrace& trace, Clock::time_point dea
   } catch (const std::exception& e) {
     (void)err.WriteUntil(NoTrace(e.what()).View(), deadline);
   } catch (...) {
-    (void)err.WriteUntil(NoTrace("unknown failure").View(), deadline);
+    (void)err.WriteUntil(NoTrace(kUnknownFailure).View(), deadline);
   }
 }
 

@@ -77,8 +77,10 @@ inline constexpr std::string_view kNoAnswer = "(no answer)";
 inline constexpr std::string_view kNotStarted = "(its thread had not started)";
 inline constexpr std::string_view kNoCalls = "(no calls)";
 
-// In place of a trace that could not be made: "(no trace: REASON)\n\n".
+// In place of a trace that could not be made: "(no trace: REASON)\n\n", the reason
+// being what was thrown, or kUnknownFailure.
 Pieces NoTrace(std::string_view reason);
+inline constexpr std::string_view kUnknownFailure = "unknown failure";
 // The same, from a fault while it was made, written by a signal handler.
 inline constexpr std::string_view kTraceFaulted = "(no trace: making it failed)\n\n";
 
