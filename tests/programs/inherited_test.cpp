@@ -375,16 +375,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Crawl>& testCase) { return testCase.param.what; });
 
 TEST(StalledReader, ThatResumesGetsNothingPrintedAfterTheClaim) {
-  // The reader stalls while the check prints, past the limit, and then takes all.
-  const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.timeout=200ms"},
+  // The reader stalls while the check prints, well past the limit, and then takes
+  // all, while the end still waits to write what standard output holds.
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.timeout=100ms"},
                            faults([](Faults& f) {
                              f.stderrJoinsStdout = true;
                              f.readBytesThenStall = 4096;
-                             f.resumeStdoutAfter = 500ms;
+                             f.resumeStdoutAfter = 400ms;
                            }));
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(r.status, 2);
-  expectLinesThenTheReport(r.out, "panic: test timed out after 200ms\n");
+  expectLinesThenTheReport(r.out, "panic: test timed out after 100ms\n");
   // As the limit passed, the check had printed what the reader took, what the pipe
   // holds (grown by the program to the most it may ask for) and what its buffer
   // holds, an eighth of that: no more may go out.
