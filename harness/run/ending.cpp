@@ -236,12 +236,12 @@ SnapshotTaken ClaimedEnd::TakeSnapshot(SnapshotWanted wanted) && noexcept {
     if (wanted.runnerTrace)
       snapshot.runnerFrames = CaptureThread(session->mainThread, kCaptureWait);
   }
-  return {std::move(*this), std::move(snapshot)};
+  return {std::move(*this), snapshot};
 }
 
 OutputOwned SnapshotTaken::OwnOutput() && noexcept {
   const EndOutputs outputs = endOutputs();
-  if (outputs.outStream == nullptr) return {std::move(end_), std::move(snapshot_), std::nullopt};
+  if (outputs.outStream == nullptr) return {std::move(end_), snapshot_, std::nullopt};
   std::optional<utils::Stream::Owner> owner = TakeUntil(
       DeadlinesFrom(Claimed()).out, [&] { return outputs.outStream->TryOwn(); },
       [&] {
@@ -249,7 +249,7 @@ OutputOwned SnapshotTaken::OwnOutput() && noexcept {
         (void)outputs.out->InterruptWriter();
         (void)outputs.err->InterruptWriter();
       });
-  return {std::move(end_), std::move(snapshot_), std::move(owner)};
+  return {std::move(end_), snapshot_, std::move(owner)};
 }
 
 std::optional<RunningCheck> OutputOwned::ShownRunning() const {

@@ -121,8 +121,7 @@ class SnapshotTaken {
 
  private:
   friend class ClaimedEnd;
-  SnapshotTaken(ClaimedEnd end, Snapshot snapshot)
-      : end_(std::move(end)), snapshot_(std::move(snapshot)) {}
+  SnapshotTaken(ClaimedEnd end, Snapshot snapshot) : end_(std::move(end)), snapshot_(snapshot) {}
 
   ClaimedEnd end_;
   Snapshot snapshot_;
@@ -147,7 +146,7 @@ class OutputOwned {
  private:
   friend class SnapshotTaken;
   OutputOwned(ClaimedEnd end, Snapshot snapshot, std::optional<utils::Stream::Owner> out)
-      : end_(std::move(end)), snapshot_(std::move(snapshot)), out_(std::move(out)) {}
+      : end_(std::move(end)), snapshot_(snapshot), out_(std::move(out)) {}
 
   ClaimedEnd end_;
   Snapshot snapshot_;
