@@ -11,17 +11,17 @@ std::chrono::steady_clock::time_point LimitDeadline(std::chrono::steady_clock::t
   return now + limit;
 }
 
-Alarm::Alarm(Duration limit) : limit_(limit) {
+Alarm::Alarm(Duration limit)
+    : limit_(limit), deadline_(LimitDeadline(std::chrono::steady_clock::now(), limit)) {
   if (limit_ <= Duration::zero()) return;
-  const auto deadline = LimitDeadline(std::chrono::steady_clock::now(), limit_);
-  thread_.emplace("the timeout alarm", kServiceStack, [this, deadline] { wait(deadline); });
+  thread_.emplace("the timeout alarm", kServiceStack, [this] { wait(deadline_); });
 }
 
 Alarm::~Alarm() {
   if (!thread_) return;
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    stopping_ = std::chrono::steady_clock::now() < deadline_;
   }
   stopped_.notify_one();
   thread_->Join();

@@ -16,7 +16,8 @@ class Alarm {
  public:
   // Starts the timer when `limit` is above 0.
   explicit Alarm(Duration limit);
-  // Stops the timer.
+  // Stops the timer, unless the limit has passed: a run that outlived it ends as the
+  // timeout does, however late the timer's thread wakes to it.
   ~Alarm();
   Alarm(const Alarm&) = delete;
   Alarm& operator=(const Alarm&) = delete;
@@ -26,6 +27,7 @@ class Alarm {
   [[noreturn]] void fire() noexcept;
 
   Duration limit_;
+  std::chrono::steady_clock::time_point deadline_;
   std::mutex mutex_;
   std::condition_variable stopped_;
   bool stopping_ = false;

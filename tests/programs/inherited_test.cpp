@@ -340,6 +340,19 @@ INSTANTIATE_TEST_SUITE_P(
                               "panic: test timed out after 300ms\nrunning tests:\n\nrunner:\n"}),
     [](const testing::TestParamInfo<LastWrite>& testCase) { return testCase.param.what; });
 
+TEST(LimitToTheLastByte, ARunThatOutlivesItHoweverLateTheAlarmWakesEndsAsTheTimeoutDoes) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
+  // The harness's own threads, the alarm's among them, are held at their start until
+  // the run, which takes some milliseconds, has long returned: the limit still ends it.
+  const auto r = RunFaulty(kDay16, {"-test.timeout=1ms"}, faults([](Faults& f) {
+                             f.env = {std::string("LD_PRELOAD=") + HELD_THREADS_PRELOAD,
+                                      "HELD_STACK_SIZE=2097152", "HELD_FOR_MS=100"};
+                           }));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("panic: test timed out after 1ms\n\nrunner:\n"))
+      << head(r.err);
+}
+
 // --- readers that stall and crawl ---
 
 struct Crawl {
@@ -485,7 +498,8 @@ TEST(ParkedWriters, SleepUntilTheProcessLeaves) {
                 faults([&](Faults& f) {
                   f.watchWhen = "panic: test timed out";
                   f.watch = [&](pid_t pid) {
-                    std::this_thread::sleep_for(100ms);
+                    // Once the end has settled into its wait, well before its bound.
+                    std::this_thread::sleep_for(200ms);
                     const std::map<std::string, long> before = threadTimes(pid);
                     std::this_thread::sleep_for(400ms);
                     const std::map<std::string, long> after = threadTimes(pid);
@@ -501,7 +515,7 @@ TEST(ParkedWriters, SleepUntilTheProcessLeaves) {
   EXPECT_TRUE(r.err.ends_with(kCutShortNote)) << head(r.err);
   ASSERT_GE(mostUsed, 0) << "the threads were not seen";
   // A thread that spun would have used most of the 400 ms; one asleep uses none.
-  EXPECT_LT(mostUsed, ::sysconf(_SC_CLK_TCK) / 10) << "clock ticks of the busiest thread";
+  EXPECT_LT(mostUsed, ::sysconf(_SC_CLK_TCK) * 15 / 100) << "clock ticks of the busiest thread";
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const F
   } else {
     posix_spawn_file_actions_adddup2(&actions, faults.stderrJoinsStdout ? out.write : err.write, 2);
   }
+  // The program gets the three standard descriptors alone, whatever this process
+  // inherited, so that a limit on descriptors means the same to every run.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   // An ignored signal stays ignored in the new program, a defaulted one is reset.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
