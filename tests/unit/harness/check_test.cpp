@@ -1,4 +1,6 @@
 // What a check uses: decorated logs, the equality assertion's report and its diff.
+#include "harness/check/check.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "diff_check.hpp"
-#include "harness/check/check.hpp"
 #include "harness/check/diff.hpp"
 #include "harness/check/equal.hpp"
 #include "harness/check/fail_now.hpp"

@@ -1,4 +1,6 @@
 // Durations as the command line writes them: reading and writing.
+#include "harness/parse/duration.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "harness/parse/duration.hpp"
 #include "utils/quote.hpp"
 
 namespace {

@@ -1,4 +1,6 @@
 // The command line: every flag's values, the refusals and the usage list.
+#include "harness/parse/flags.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "harness/parse/flags.hpp"
 
 namespace harness {
 

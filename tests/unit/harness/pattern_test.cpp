@@ -1,12 +1,12 @@
 // Patterns that select checks: matching, large patterns and the limits.
+#include "harness/parse/pattern.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "harness/parse/pattern.hpp"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The duration that a result line shows: seconds with two decimals, to the nearest
 // hundredth.
+#include "harness/run/report.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <string_view>
 
 #include "harness/run/pieces.hpp"
-#include "harness/run/report.hpp"
 
 namespace {
 
