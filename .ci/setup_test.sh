@@ -5,7 +5,7 @@
 # whose release build is built (CI runs it after that step); apt-get is stubbed, the
 # rest is real. Ends with "setup: N passed, M failed".
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 make=$(command -v make)
@@ -27,8 +27,8 @@ check() {
 }
 
 # Stubs in front of PATH: apt-get records what it is asked for, and cmake records its
-# call and fails, so that a target stops right after its install step. With "missing", dpkg-query
-# reports every package as missing.
+# call and fails, so that a target stops right after its install step. With
+# "missing", dpkg-query reports every package as missing.
 stubs() {
   local dir=$scratch/stubs-$1
   mkdir -p "$dir"
