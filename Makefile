@@ -52,16 +52,17 @@ define install
 	missing=$$(for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; \
 	done); \
+	missing=$$(echo $$missing); \
 	[ -n "$$missing" ] || exit 0; \
 	sudo=; \
 	if [ "$$(id -u)" -ne 0 ]; then \
 	  command -v sudo >/dev/null 2>&1 || { \
-	    echo "Missing:" $$missing; \
-	    echo "Install them as root (apt-get install" $$missing "), or run with APT=OFF."; \
+	    echo "Missing: $$missing"; \
+	    echo "Install them as root (apt-get install $$missing), or run with APT=OFF."; \
 	    exit 1; }; \
 	  sudo=sudo; \
 	fi; \
-	echo "installing:" $$missing; \
+	echo "installing: $$missing"; \
 	$$sudo apt-get update -qq && $$sudo apt-get install -y -qq --no-install-recommends $$missing
 endef
 
