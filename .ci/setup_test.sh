@@ -171,6 +171,17 @@ release_configures_without_benchmark() {
   "$cmake" --preset release -B "$scratch/nobench" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 }
 
+# A tree configured without the tests (as make run once did in build/release) has
+# them again after the preset's configure.
+preset_configure_turns_the_tests_on() {
+  local listed
+  "$cmake" --preset release -B "$scratch/notests" -DQUILLMERE_TESTS=OFF > /dev/null &&
+    "$cmake" --preset release -B "$scratch/notests" > /dev/null || return 1
+  # Unbuilt, the tests are listed all the same.
+  listed=$(cd "$scratch/notests" && ctest -N 2>&1)
+  grep -q 'Test *#1:' <<< "$listed" || { echo "$listed"; return 1; }
+}
+
 install_puts_the_programs_in_bin() {
   local prefix=$scratch/prefix out
   "$cmake" --install build/release --prefix "$prefix" > /dev/null || return 1
@@ -209,6 +220,7 @@ check make_test_refuses_the_tidy_preset
 check configure_after_a_failed_one_has_debug_information
 check configure_without_a_build_type_has_debug_information
 check release_configures_without_benchmark
+check preset_configure_turns_the_tests_on
 check install_puts_the_programs_in_bin
 check make_builds_the_programs_beside_the_tests
 echo "setup: $passed passed, $failed failed"
