@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The setup a newcomer meets: make's help and the package sets its targets install,
+# a configure after one that failed, the install rule, a configure without the
+# benchmarks' library, and the programs' own tree beside the tests'. Run from a tree
+# whose release build is built (CI runs it after that step); apt-get is stubbed, the
+# rest is real. Ends with "setup: N passed, M failed".
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+make=$(command -v make)
+cmake=$(command -v cmake)
+passed=0
+failed=0
+
+# Runs the check named $1, with what it prints shown only when it fails.
+check() {
+  local out
+  if out=$("$1" 2>&1); then
+    passed=$((passed + 1))
+    echo "ok   $1"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $1"
+    printf '%s\n' "$out" | tail -n 30 | sed 's/^/     /'
+  fi
+}
+
+# Stubs in front of PATH: apt-get records what it is asked for, and cmake records its
+# call and fails, so that a target stops right after its install step. With
+# "missing", dpkg-query reports every package as missing.
+stubs() {
+  local dir=$scratch/stubs-$1
+  mkdir -p "$dir"
+  printf '#!/bin/sh\necho "$*" >> %s/calls.log\n' "$dir" > "$dir/apt-get"
+  printf '#!/bin/sh\necho cmake >> %s/calls.log\nexit 1\n' "$dir" > "$dir/cmake"
+  if [ "$1" = missing ]; then printf '#!/bin/sh\nexit 1\n' > "$dir/dpkg-query"; fi
+  chmod +x "$dir"/*
+  : > "$dir/calls.log"
+  echo "$dir"
+}
+
+# The packages that the install step of `make ARGS...` asks apt-get for, sorted.
+installed_by() {
+  local dir=$1
+  shift
+  : > "$dir/calls.log"
+  PATH=$dir:$PATH "$make" -s "$@" > /dev/null 2>&1
+  sed -n 's/^install -y -qq --no-install-recommends //p' "$dir/calls.log" | tr ' ' '\n' | sort
+}
+
+# The packages of the named sets, as the Makefile defines them, sorted.
+sets() {
+  local names=
+  for set in "$@"; do names+=" \$(${set}_PACKAGES)"; done
+  "$make" -s --no-print-directory --eval "print-sets: ; @echo $names" print-sets | tr ' ' '\n' |
+    sed '/^$/d' | sort
+}
+
+help_lists_targets_and_variables() {
+  local help
+  help=$("$make" -s help) || return 1
+  for word in "make run" "make test" "make bench" "make tidy" "make fuzz" PRESET= BENCH= \
+    CMAKE_FLAGS= TEST_JOBS= TIDY_JOBS= TIDY_SKIP= FUZZ_SECONDS= APT=; do
+    grep -qF -- "$word" <<< "$help" || { echo "make help does not name $word"; return 1; }
+  done
+}
+
+each_target_installs_its_sets() {
+  local dir status=0
+  dir=$(stubs missing)
+  while read -r sets_needed args; do
+    # shellcheck disable=SC2086 # the sets and the arguments are lists of words
+    if ! diff <(sets ${sets_needed//,/ }) <(installed_by "$dir" $args); then
+      echo "make $args: not the sets $sets_needed (< needed, > installed)"
+      status=1
+    fi
+  done << 'EOF'
+RUN all
+RUN,CLANG all PRESET=clang-release
+RUN run
+RUN,TEST test
+RUN,TEST,BENCH test BENCH=ON
+RUN,TEST,CLANG test PRESET=fuzz
+RUN,BENCH bench
+RUN,TEST,BENCH,CLANG,TIDY tidy
+RUN,TEST,CLANG fuzz
+RUN,TEST,BENCH,CLANG,TIDY,FORMAT deps
+EOF
+  return $status
+}
+
+only_missing_packages_are_installed() {
+  local dir
+  dir=$(stubs real)
+  # The real dpkg-query: cmake is installed, the other name exists nowhere.
+  diff <(echo quillmere-no-such-package) \
+    <(installed_by "$dir" all RUN_PACKAGES="cmake quillmere-no-such-package")
+}
+
+apt_off_installs_nothing() {
+  local dir
+  dir=$(stubs missing)
+  PATH=$dir:$PATH "$make" -s all APT=OFF > /dev/null 2>&1
+  diff <(echo cmake) "$dir/calls.log"
+}
+
+off_debian_names_the_packages() {
+  local out
+  mkdir -p "$scratch/bare"
+  # No dpkg-query nor apt-get, nor anything else, on PATH: the make step fails at
+  # cmake, after its message.
+  out=$(PATH=$scratch/bare "$make" -s all 2>&1)
+  echo "$out"
+  grep -q 'No dpkg-query or apt-get' <<< "$out" || return 1
+  for package in $(sets RUN); do
+    grep -qw -- "$package" <<< "$out" || { echo "$package not named"; return 1; }
+  done
+}
+
+make_test_refuses_the_tidy_preset() {
+  local out
+  ! out=$("$make" -s test PRESET=tidy APT=OFF 2>&1) && grep -q 'run make tidy' <<< "$out" ||
+    { echo "$out"; return 1; }
+}
+
+# The command that compiles day16-check's main in the build folder $1.
+main_command() {
+  grep -o '"command": "[^"]*day16_main[^"]*"' "$1/compile_commands.json"
+}
+
+# A PATH with everything on this one but clang++-19, as before the clang set is
+# installed.
+without_clang() {
+  local dir=$scratch/noclang
+  if [ ! -d "$dir" ]; then
+    mkdir -p "$dir"
+    local IFS=:
+    for folder in $PATH; do
+      for tool in "$folder"/*; do
+        [ "${tool##*/}" = clang++-19 ] || [ -e "$dir/${tool##*/}" ] || ln -s "$tool" "$dir/"
+      done
+    done
+  fi
+  echo "$dir"
+}
+
+configure_after_a_failed_one_has_debug_information() {
+  local path
+  path=$(without_clang)
+  if PATH=$path "$cmake" --preset clang-release -B "$scratch/clang" > /dev/null 2>&1; then
+    echo "configure found clang++-19 without it on PATH"
+    return 1
+  fi
+  "$cmake" --preset clang-release -B "$scratch/clang" -DQUILLMERE_TESTS=OFF > /dev/null || return 1
+  main_command "$scratch/clang" | grep -q -- ' -g ' || { main_command "$scratch/clang"; return 1; }
+  # Without the presets, the empty flags it left are refused by name.
+  local plain=(-S . -B "$scratch/plain" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_TESTS=OFF)
+  PATH=$path "$cmake" "${plain[@]}" > /dev/null 2>&1
+  ! "$cmake" "${plain[@]}" > "$scratch/plain.log" 2>&1 &&
+    grep -q 'no debug information' "$scratch/plain.log" || { cat "$scratch/plain.log"; return 1; }
+}
+
+configure_without_a_build_type_has_debug_information() {
+  "$cmake" -S . -B "$scratch/default" -G Ninja -DQUILLMERE_TESTS=OFF > /dev/null &&
+    main_command "$scratch/default" | grep -q -- ' -g '
+}
+
+release_configures_without_benchmark() {
+  "$cmake" --preset release -B "$scratch/nobench" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+}
+
+# A tree configured without the tests (as make run once did in build/release) has
+# them again after the preset's configure.
+preset_configure_turns_the_tests_on() {
+  local listed
+  "$cmake" --preset release -B "$scratch/notests" -DQUILLMERE_TESTS=OFF > /dev/null &&
+    "$cmake" --preset release -B "$scratch/notests" > /dev/null || return 1
+  # Unbuilt, the tests are listed all the same.
+  listed=$(cd "$scratch/notests" && ctest -N 2>&1)
+  grep -q 'Test *#1:' <<< "$listed" || { echo "$listed"; return 1; }
+}
+
+install_puts_the_programs_in_bin() {
+  local prefix=$scratch/prefix out
+  "$cmake" --install build/release --prefix "$prefix" > /dev/null || return 1
+  for program in day16-check day22-check day16-solve day22-solve; do
+    [ -x "$prefix/bin/$program" ] || { echo "no $prefix/bin/$program"; return 1; }
+  done
+  [ -f "$prefix/share/doc/quillmere/LICENSE" ] || { echo "no LICENSE"; return 1; }
+  out=$("$prefix/bin/day22-check") || { echo "$out"; return 1; }
+  [ "$(tail -n 1 <<< "$out")" = PASS ] || { echo "$out"; return 1; }
+  diff <(printf 'part 1: 16\npart 2: 31\n') <("$prefix/bin/day16-solve" examples/day16-layout.txt)
+}
+
+# `make` builds the programs in a tree of their own, which `make run` runs, and both
+# leave the tests' tree as it was, so that `ctest --preset release` still runs every
+# test it has built.
+make_builds_the_programs_beside_the_tests() {
+  local before after
+  before=$(ctest --preset release -N | grep -c 'Test *#')
+  rm -rf build/run
+  "$make" -s APT=OFF CMAKE_FLAGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null || return 1
+  for program in day16-check day22-check day16-solve day22-solve; do
+    [ -x "build/run/$program" ] || { echo "no build/run/$program"; return 1; }
+  done
+  "$make" -s run APT=OFF > /dev/null || return 1
+  after=$(ctest --preset release -N | grep -c 'Test *#')
+  [ "$before" -gt 0 ] && [ "$after" -eq "$before" ] ||
+    { echo "ctest --preset release lists $after tests, before make $before"; return 1; }
+}
+
+check help_lists_targets_and_variables
+check each_target_installs_its_sets
+check only_missing_packages_are_installed
+check apt_off_installs_nothing
+check off_debian_names_the_packages
+check make_test_refuses_the_tidy_preset
+check configure_after_a_failed_one_has_debug_information
+check configure_without_a_build_type_has_debug_information
+check release_configures_without_benchmark
+check preset_configure_turns_the_tests_on
+check install_puts_the_programs_in_bin
+check make_builds_the_programs_beside_the_tests
+echo "setup: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
