@@ -99,7 +99,7 @@ int run(const Program& program, std::span<const std::string_view> args) {
   utils::Result<std::string> read = ReadInput(options.file);
   if (read.err) return refuse(program, shown(options.file) + ": " + read.err->text);
   const std::string input = NormalizeInput(std::move(read.value));
-  if (const std::optional<InputError> bad = program.check(input)) {
+  if (const std::optional<InputError> bad = program.validateInput(input)) {
     return refuse(program, located(options.file, *bad));
   }
   TraceSink trace;
@@ -126,9 +126,13 @@ int run(const Program& program, std::span<const std::string_view> args) {
 }  // namespace
 
 int Main(const Program& program, int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
   try {
-    return run(program, args);
+    // A caller may start a program with no arguments at all, not even its name.
+    if (argc < 1) {
+      utils::PrintErr(Usage(program));
+      return kRefused;
+    }
+    return run(program, std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const utils::Stop& stop) {
     return refuse(program, stop.text());
   } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace solve {
 
@@ -25,16 +26,28 @@ struct Program {
   std::string_view name;   // as messages name it: "day16-solve"
   std::string_view input;  // what FILE holds, for the usage: "the layout"
   bool traces = false;     // whether the solvers print a trace, which --trace keeps
-  // The first thing wrong with an input, which holds no "\r\n" and no final newline;
-  // none when the solvers take it without a stop.
-  std::optional<InputError> (*check)(std::string_view input) = nullptr;
+  // Validates an input, which holds no "\r\n" and no final newline: the first thing
+  // wrong with it; none when the solvers take it without a stop.
+  std::optional<InputError> (*validateInput)(std::string_view input) = nullptr;
   std::array<Solver, 2> parts{};  // Part1 and Part2
 };
+
+// Program::validateInput from a solver's validator, whose fault gives a line, a column
+// where it names one, and what is wrong.
+template <auto validator>
+std::optional<InputError> ValidatedBy(std::string_view input) {
+  auto fault = validator(input);
+  if (!fault) return std::nullopt;
+  InputError error{.line = fault->line, .column = 0, .what = std::move(fault->what)};
+  if constexpr (requires { fault->column; }) error.column = fault->column;
+  return error;
+}
 
 // Runs `program` on its command line and returns the exit status: 0 with the
 // answers printed, one line "part N: ANSWER" for each part run; 2, with nothing on
 // standard output, when an option, the input file or the input is bad; 0 for
-// --help. Every refusal is one message "NAME: ..." on standard error.
+// --help. Every refusal is one message "NAME: ..." on standard error; a command
+// line without even the program's name (argc 0) gets the usage there, status 2.
 int Main(const Program& program, int argc, char** argv);
 
 }  // namespace solve

@@ -1,44 +1,42 @@
-// day16-solve: the beam solver's answers for a layout of the user's own.
+#include "day16/validate.hpp"
+
 #include <algorithm>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "day16/day16.hpp"
 #include "day16/tile.hpp"
-#include "solve/solve.hpp"
 #include "utils/quote.hpp"
 #include "utils/split.hpp"
 #include "utils/utf8.hpp"
 
+namespace day16 {
 namespace {
 
-bool isTile(char c) { return std::ranges::find(day16::kTileKinds, c) != day16::kTileKinds.end(); }
+bool isTile(char c) { return std::ranges::find(kTileKinds, c) != kTileKinds.end(); }
 
 // ". - | / \", the tiles as a message lists them.
 std::string tileList() {
   std::string list;
-  for (const std::int32_t kind : day16::kTileKinds) {
+  for (const std::int32_t kind : kTileKinds) {
     if (!list.empty()) list += ' ';
     list += static_cast<char>(kind);
   }
   return list;
 }
 
-// A layout is rows of tiles, every row as long as the first; the first fault in
-// reading order is the one reported.
-std::optional<solve::InputError> checkLayout(std::string_view input) {
+}  // namespace
+
+std::optional<LayoutFault> ValidateLayout(std::string_view input) {
   const std::vector<std::string_view> lines = utils::SplitAt(input, "\n");
   const std::size_t width = lines.front().size();
-  if (width == 0) return solve::InputError{1, 1, lines.size() == 1 ? "empty input" : "empty line"};
+  if (width == 0) return LayoutFault{1, 1, lines.size() == 1 ? "empty input" : "empty line"};
   const std::string firstLine =
       ", which has " + std::to_string(width) + (width == 1 ? " tile" : " tiles");
   for (std::size_t y = 0; y < lines.size(); ++y) {
     const std::string_view line = lines[y];
     const auto at = [&](std::size_t x, std::string what) {
-      return solve::InputError{static_cast<std::int64_t>(y + 1), static_cast<std::int64_t>(x + 1),
-                               std::move(what)};
+      return LayoutFault{static_cast<std::int64_t>(y + 1), static_cast<std::int64_t>(x + 1),
+                         std::move(what)};
     };
     for (std::size_t x = 0; x < std::min(line.size(), width); ++x) {
       if (isTile(line[x])) continue;
@@ -51,14 +49,4 @@ std::optional<solve::InputError> checkLayout(std::string_view input) {
   return std::nullopt;
 }
 
-constexpr solve::Program kProgram{
-    .name = "day16-solve",
-    .input = "the layout",
-    .traces = true,
-    .check = checkLayout,
-    .parts = {day16::Part1, day16::Part2},
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return solve::Main(kProgram, argc, argv); }
+}  // namespace day16
