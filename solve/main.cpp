@@ -32,9 +32,10 @@ int refuse(const Program& program, std::string_view text) {
   return kRefused;
 }
 
-// How messages name an input file.
+// How messages name a file: "-" is standard input, and an empty name shows as ''.
 std::string shown(std::string_view file) {
-  return file == "-" ? "(standard input)" : std::string(file);
+  if (file == "-") return "(standard input)";
+  return file.empty() ? "''" : std::string(file);
 }
 
 std::string located(std::string_view file, const InputError& error) {
@@ -104,7 +105,7 @@ int run(const Program& program, std::span<const std::string_view> args) {
   }
   TraceSink trace;
   if (const std::optional<utils::Error> error = trace.Open(options.trace)) {
-    return refuse(program, "trace file " + *options.trace + ": " + error->text);
+    return refuse(program, "trace file " + shown(*options.trace) + ": " + error->text);
   }
   const std::vector<int> parts = options.part ? std::vector{*options.part} : std::vector{1, 2};
   for (const int part : parts) {

@@ -71,11 +71,9 @@ std::optional<utils::Error> readOption(const Program& program,
     if (attached) return error("option " + flag + " takes no value");
     return apply(*option, "", options);
   }
-  const std::string_view value = attached              ? arg.substr(equals + 1)
-                                 : i + 1 < args.size() ? args[++i]
-                                                       : std::string_view();
-  if (value.empty()) return error("option " + flag + " needs a value");
-  return apply(*option, value, options);
+  // An empty value is a value, such as the file name '': only a missing one is refused.
+  if (!attached && i + 1 == args.size()) return error("option " + flag + " needs a value");
+  return apply(*option, attached ? arg.substr(equals + 1) : args[++i], options);
 }
 
 }  // namespace
