@@ -12,6 +12,7 @@
 #include "solve/files.hpp"
 #include "solve/options.hpp"
 #include "solve/solve.hpp"
+#include "solve/version.hpp"
 #include "utils/output.hpp"
 #include "utils/stop.hpp"
 
@@ -92,8 +93,9 @@ int run(const Program& program, std::span<const std::string_view> args) {
                                " --help\" for the usage.");
   }
   const Options& options = parsed.value;
-  if (options.help) {
-    utils::Print(Usage(program));
+  if (options.help || options.version) {
+    utils::Print(options.help ? Usage(program)
+                              : std::string(program.name) + " " + std::string(kVersion) + "\n");
     utils::FlushStdout();
     return kAnswered;
   }

@@ -7,7 +7,7 @@
 namespace solve {
 namespace {
 
-enum class Name { part, trace, help };
+enum class Name { part, trace, help, version };
 
 struct Option {
   Name name;
@@ -23,6 +23,7 @@ constexpr Option kOptions[] = {
     {Name::trace, "--trace", "", "FILE",
      "write the solver's step-by-step trace to FILE (- for standard output)", true},
     {Name::help, "--help", "-h", "", "print this help", false},
+    {Name::version, "--version", "", "", "print the version", false},
 };
 
 // The option of `program` written `written`, in full or in one letter.
@@ -50,6 +51,9 @@ std::optional<utils::Error> apply(const Option& option, std::string_view value, 
       break;
     case Name::help:
       options.help = true;
+      break;
+    case Name::version:
+      options.version = true;
       break;
   }
   return std::nullopt;
@@ -83,7 +87,7 @@ utils::Result<Options> ParseOptions(const Program& program,
   Options options;
   bool fileGiven = false;
   bool onlyFiles = false;
-  for (std::size_t i = 0; i < args.size() && !options.help; ++i) {
+  for (std::size_t i = 0; i < args.size() && !options.help && !options.version; ++i) {
     const std::string_view arg = args[i];
     std::optional<utils::Error> refused;
     if (!onlyFiles && arg == "--") {

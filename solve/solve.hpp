@@ -46,7 +46,7 @@ std::optional<InputError> ValidatedBy(std::string_view input) {
 // Runs `program` on its command line and returns the exit status: 0 with the
 // answers printed, one line "part N: ANSWER" for each part run; 2, with nothing on
 // standard output, when an option, the input file or the input is bad; 0 for
-// --help. Every refusal is one message "NAME: ..." on standard error; a command
+// --help and --version. Every refusal is one message "NAME: ..." on standard error; a command
 // line without even the program's name (argc 0) gets the usage there, status 2.
 int Main(const Program& program, int argc, char** argv);
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -386,7 +387,20 @@ TEST(SolvePrograms, HelpPrintsTheUsageAndSucceeds) {
     EXPECT_TRUE(day22.out.starts_with("usage: day22-solve [options] [FILE]\n")) << day22.out;
     EXPECT_NE(day22.out.find("\n  --part 1|2  solve only that part\n"), std::string::npos);
     EXPECT_EQ(day22.out.find("--trace"), std::string::npos);
+    EXPECT_NE(day22.out.find("\n  --version   print the version\n"), std::string::npos);
     EXPECT_EQ(day22.status, 0);
+  }
+}
+
+TEST(SolvePrograms, VersionPrintsTheVersionAndSucceeds) {
+  for (const auto& [program, name] :
+       {std::pair{kDay16Solve, "day16-solve"}, std::pair{kDay22Solve, "day22-solve"}}) {
+    // Nothing is read: not the input, nor what follows.
+    const auto r = RunProgram(program, {"--version", "--bogus"});
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(std::string(name) + " \\d+\\.\\d+\\.\\d+\n")))
+        << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
   }
 }
 

@@ -1,5 +1,5 @@
-// The solve programs' shell in-process, for the command lines that a process test
-// cannot hand over: a program started without even its name.
+// The solve programs' shell in-process: a command line that a process cannot be
+// handed (without even the program's name), and the version that CMake sets.
 #include "solve/solve.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "solve/options.hpp"
 #include "utils/output.hpp"
@@ -26,18 +27,35 @@ constexpr solve::Program kProgram{
     .parts = {unused, unused},
 };
 
-TEST(Main, WithoutArgumentsGivesTheUsageAndRefuses) {
+struct Ran {
   std::string out, err;
   int status = -1;
-  {
-    utils::Stream outStream(out), errStream(err);
-    const utils::ScopedStreams scoped(outStream, errStream);
-    char* argv[] = {nullptr};
-    status = solve::Main(kProgram, 0, argv);
-  }
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(err, solve::Usage(kProgram));
+};
+
+// solve::Main of kProgram on `args`, the program's name first, with its output kept.
+Ran mainOf(std::vector<std::string> args) {
+  Ran run;
+  utils::Stream out(run.out), err(run.err);
+  const utils::ScopedStreams scoped(out, err);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  run.status = solve::Main(kProgram, static_cast<int>(args.size()), argv.data());
+  return run;
+}
+
+TEST(Main, WithoutArgumentsGivesTheUsageAndRefuses) {
+  const Ran run = mainOf({});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, solve::Usage(kProgram));
+}
+
+TEST(Main, PrintsTheProjectsVersion) {
+  const Ran run = mainOf({"test-solve", "--version", "--bogus"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "test-solve " PROJECT_VERSION "\n");
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace
