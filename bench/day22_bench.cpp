@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "day22/day22.hpp"
-#include "day22/windows.hpp"
+#include "day22/lanes.hpp"
 #include "layouts.hpp"
 #include "support/support.hpp"
 
@@ -35,8 +35,8 @@ BENCHMARK(BM_Day22Part2)->Unit(benchmark::kMillisecond);
 // Every window of 2000 lines in one of the instruction-set forms: what picking the
 // widest the processor has is worth.
 void BM_Day22Windows(benchmark::State& state) {
-  const day22::block_windows_form& form =
-      day22::block_windows_forms()[static_cast<std::size_t>(state.range(0))];
+  const day22::lanes_form& form =
+      day22::lanes_forms()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(std::string(form.name));
   if (!form.runs_here()) {
     state.SkipWithError("not on this processor");
@@ -58,7 +58,7 @@ void BM_Day22Windows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Day22Windows)
-    ->DenseRange(0, static_cast<int>(day22::block_windows_forms().size()) - 1)
+    ->DenseRange(0, static_cast<int>(day22::lanes_forms().size()) - 1)
     ->Unit(benchmark::kMillisecond);
 
 // The plain form, for comparison.
