@@ -22,7 +22,8 @@ namespace {
 constexpr int kAnswered = 0;
 constexpr int kRefused = 2;
 
-constexpr std::string_view kLabels[] = {"part 1:", "part 2:"};
+// "part N", as the answers, notes and explanations name a part.
+std::string partName(int part) { return "part " + std::to_string(part); }
 
 // The trace is written as standard output is into a file.
 constexpr std::size_t kTraceBuffer = std::size_t{128} * 1024;
@@ -110,17 +111,28 @@ int run(const Program& program, std::span<const std::string_view> args) {
     return refuse(program, "trace file " + shown(*options.trace) + ": " + error->text);
   }
   const std::vector<int> parts = options.part ? std::vector{*options.part} : std::vector{1, 2};
+  std::string explanations;
   for (const int part : parts) {
-    std::int64_t answer = 0;
-    {
-      // The solvers print their trace to standard output.
+    const Part& solver = program.parts[static_cast<std::size_t>(part - 1)];
+    const Solution solution = solver.solve(input);
+    std::int64_t answer = solution.answer;
+    if (options.trace) {
+      // The traced solvers print their trace to standard output.
       const utils::ScopedStreams scoped(trace.Stream(), utils::Stderr());
-      answer = program.parts[static_cast<std::size_t>(part - 1)](input);
+      answer = solver.traced(input);
     }
     // An answer is printed once its trace is written.
     trace.Stream().Flush();
-    utils::Println(kLabels[part - 1], answer);
+    utils::Println(partName(part) + ":", answer);
+    if (!solution.note.empty()) {
+      utils::PrintErr(std::string(program.name) + ": " + partName(part) + ": " + solution.note +
+                      "\n");
+    }
+    if (options.explain && !solution.explanation.empty()) {
+      explanations += partName(part) + " " + solution.explanation + "\n";
+    }
   }
+  utils::Print(explanations);
   trace.Close();
   utils::FlushStdout();
   return kAnswered;

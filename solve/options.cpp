@@ -7,7 +7,7 @@
 namespace solve {
 namespace {
 
-enum class Name { part, trace, help, version };
+enum class Name { part, trace, explain, help, version };
 
 struct Option {
   Name name;
@@ -22,6 +22,7 @@ constexpr Option kOptions[] = {
     {Name::part, "--part", "", "1|2", "solve only that part", false},
     {Name::trace, "--trace", "", "FILE",
      "write the solver's step-by-step trace to FILE (- for standard output)", true},
+    {Name::explain, "--explain", "", "", "after the answers, print ", false},
     {Name::help, "--help", "-h", "", "print this help", false},
     {Name::version, "--version", "", "", "print the version", false},
 };
@@ -31,7 +32,7 @@ const Option* find(const Program& program, std::string_view written) {
   const auto found = std::ranges::find_if(kOptions, [&](const Option& option) {
     return option.flag == written || (!option.shortFlag.empty() && option.shortFlag == written);
   });
-  if (found == std::end(kOptions) || (found->traceOnly && !program.traces)) return nullptr;
+  if (found == std::end(kOptions) || (found->traceOnly && !program.Traces())) return nullptr;
   return found;
 }
 
@@ -48,6 +49,9 @@ std::optional<utils::Error> apply(const Option& option, std::string_view value, 
       break;
     case Name::trace:
       options.trace = std::string(value);
+      break;
+    case Name::explain:
+      options.explain = true;
       break;
     case Name::help:
       options.help = true;
@@ -124,8 +128,9 @@ std::string Usage(const Program& program) {
   for (const Option& option : kOptions) {
     if (find(program, option.flag) == nullptr) continue;
     const std::string flag = shown(option);
-    text +=
-        "  " + flag + std::string(width - flag.size() + 2, ' ') + std::string(option.help) + "\n";
+    const std::string help = std::string(option.help) +
+                             (option.name == Name::explain ? std::string(program.explained) : "");
+    text += "  " + flag + std::string(width - flag.size() + 2, ' ') + help + "\n";
   }
   return text +
          "\nExit status: 0 with the answers printed, 2 when an option, the file or the\n"

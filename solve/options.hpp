@@ -16,6 +16,7 @@ struct Options {
   bool version = false;
   std::optional<int> part;           // only this part; both when absent
   std::optional<std::string> trace;  // where the trace goes, "-" for standard output
+  bool explain = false;              // the parts' explanations after the answers
   std::string file = "-";            // the input, "-" for standard input
 };
 

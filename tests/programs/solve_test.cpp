@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/layouts.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 
@@ -204,6 +205,83 @@ TEST(SolvePrograms, ReadStandardInputToItsEndThroughShortReads) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
   }
+}
+
+TEST(SolvePrograms, ExplainSaysWhereTheSecondAnswerComesFrom) {
+  const struct {
+    std::string program;
+    std::string input;
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      // Of the entries that give 5, the one east into row 3 comes before the one south
+      // into column 3.
+      {kDay16Solve,
+       "...\n...\n../",
+       {},
+       "part 1: 3\npart 2: 5\npart 2 entry: row 3, column 1, heading east\n"},
+      {kDay16Solve,
+       "/..\n...\n...",
+       {"--part=2"},
+       "part 2: 5\npart 2 entry: row 1, column 3, heading west\n"},
+      {kDay16Solve,
+       ".\n.\n.",
+       {"--part=2"},
+       "part 2: 3\npart 2 entry: row 1, column 1, heading south\n"},
+      {kDay16Solve,
+       "-\n.\n.",
+       {"--part=2"},
+       "part 2: 3\npart 2 entry: row 3, column 1, heading north\n"},
+      {kDay16Solve, "-\n.\n.", {"--part=1"}, "part 1: 1\n"},
+      {kDay22Solve,
+       std::string(kDay22Sample),
+       {},
+       "part 1: 37990510\npart 2: 23\npart 2 changes: -2,1,-1,3\n"},
+      {kDay22Solve, "0", {"--part", "2"}, "part 2: 0\npart 2 changes: 0,0,0,0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--explain", write("explained", c.input)});
+    const auto r = RunProgram(c.program, args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(Day16Solve, NotesWhereTheStepsCutTheCount) {
+  // A beam that walks every tile of a serpentine, one a step, is cut after 1000.
+  const std::string note =
+      "the 1000 steps ended before the beams had energized every tile they reach; ";
+  const struct {
+    int rows, columns;
+    std::string out, err;
+  } cases[] = {
+      {60, 60, "part 1: 1000\npart 2: 1000\n",
+       "day16-solve: part 1: " + note + "3600 once they settle\nday16-solve: part 2: " + note +
+           "3600 once they settle\n"},
+      {7, 143, "part 1: 1000\npart 2: 1000\n",
+       "day16-solve: part 1: " + note + "1001 once they settle\nday16-solve: part 2: " + note +
+           "1001 once they settle\n"},
+      {10, 100, "part 1: 1000\npart 2: 1000\n", ""},
+      {9, 111, "part 1: 999\npart 2: 999\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns));
+    const std::string layout = write("serpentine", support::SerpentineLayout(c.rows, c.columns));
+    const auto r = RunProgram(kDay16Solve, {layout});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 0);
+  }
+  // With the trace, which takes the steps themselves, the answer and note are the same.
+  const auto traced =
+      RunProgram(kDay16Solve, {"--part=1", "--trace", Scratch::Dir() + "trace",
+                               write("serpentine", support::SerpentineLayout(60, 60))});
+  EXPECT_EQ(traced.out, "part 1: 1000\n");
+  EXPECT_EQ(traced.err, "day16-solve: part 1: " + note + "3600 once they settle\n");
+  EXPECT_EQ(traced.status, 0);
 }
 
 struct Traced {

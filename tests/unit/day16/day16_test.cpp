@@ -21,6 +21,7 @@
 #include "day16/simulation.hpp"
 #include "day16/transition.hpp"
 #include "stop_text.hpp"
+#include "support/layouts.hpp"
 #include "utils/inputs/inputs.hpp"
 #include "utils/output.hpp"
 #include "utils/stop.hpp"
@@ -764,20 +765,6 @@ std::string layoutOfDensity(std::mt19937& random, int rows, int columns, double 
   return text;
 }
 
-// One path through all of `rows` rows of `columns` tiles (at least 2) for the beam
-// that enters row 0 heading east: east along even rows, west along odd ones, and
-// down at each end, so that the beam stands on every tile once, R * C steps.
-std::string serpentine(int rows, int columns) {
-  std::string text;
-  for (int r = 0; r < rows; ++r) {
-    std::string row(static_cast<std::size_t>(columns), '.');
-    row.front() = r == 0 ? '.' : r % 2 == 0 ? '\\' : '/';
-    row.back() = r % 2 == 0 ? '\\' : '/';
-    text += (r > 0 ? "\n" : "") + row;
-  }
-  return text;
-}
-
 // What Part1 and Part2 give, scored by the simulation with no trace, and, for
 // layouts small enough, the settled counts of literal simulations of as many steps
 // as the layout has states, after which no beam reaches a tile it has not reached.
@@ -860,7 +847,7 @@ TEST(Counts, AreTheSimulationsWhereTheStepsCutTheCountOfManyBeams) {
   for (int n = 0; n < 150; ++n) {
     const int rows = 20 + static_cast<int>(random() % 41),
               columns = 20 + static_cast<int>(random() % 41);
-    std::string text = serpentine(rows, columns);
+    std::string text = support::SerpentineLayout(rows, columns);
     for (int k = 1 + static_cast<int>(random() % 8); k > 0;) {
       char& tile = text[random() % text.size()];
       if (tile != '\n') tile = "|-/\\"[k-- % 4];
@@ -880,7 +867,7 @@ TEST(Counts, SettleBeyondTheStepsOnPathsLongerThanThem) {
                {9, 111, 999, 999},
                {7, 143, 1000, 1001}};
   for (const auto& c : cases) {
-    const std::string text = serpentine(c.rows, c.columns);
+    const std::string text = support::SerpentineLayout(c.rows, c.columns);
     const Counts part1 = CountPart1(text);
     EXPECT_EQ(part1.energized, c.energized) << c.rows << "x" << c.columns;
     EXPECT_EQ(part1.settled, c.settled) << c.rows << "x" << c.columns;

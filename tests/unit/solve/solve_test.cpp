@@ -14,17 +14,17 @@
 
 namespace {
 
-std::int64_t unused(std::string_view) {
+solve::Solution unused(std::string_view) {
   ADD_FAILURE() << "a solver ran";
-  return 0;
+  return {};
 }
 
 constexpr solve::Program kProgram{
     .name = "test-solve",
     .input = "the input",
-    .traces = false,
+    .explained = "nothing",
     .validateInput = [](std::string_view) -> std::optional<solve::InputError> { return {}; },
-    .parts = {unused, unused},
+    .parts = {{{.solve = unused, .traced = nullptr}, {.solve = unused, .traced = nullptr}}},
 };
 
 struct Ran {
