@@ -1,9 +1,10 @@
 // Internal to the day16 package: the tiles that the beams from one entry energize,
-// found by a breadth-first search over the beams' (tile, heading) states instead of
-// by stepping the beams, for the answers that need no trace.
+// found by an earliest-arrival search over the beams' (tile, heading) states instead
+// of by stepping the beams, for the answers that need no trace.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +25,8 @@ class SearchLayout {
 
  private:
   friend class EntrySearch;
-  std::int64_t rows_;
-  std::int64_t columns_;
+  std::int64_t rows_ = 0;
+  std::int64_t columns_ = 0;
   std::vector<std::uint8_t> kinds_;  // (rows + 2) * (columns + 2), row by row
 };
 
@@ -46,11 +47,22 @@ class EntrySearch {
   EntryCount Count(const Beam& entry);
 
  private:
+  void walk(std::uint32_t state, std::int64_t step);
+  void reach(std::int64_t tile, std::uint8_t heading, std::int64_t step);
+  // The step after `step` that the next states wait for; none when none waits.
+  std::optional<std::int64_t> nextStep(std::int64_t step) const;
+
   const SearchLayout& layout_;
-  // For each tile of the layout, the headings that the search has reached it with
-  // (bits 0 to 3) and whether a beam has stood on it (bit 4).
-  std::vector<std::uint8_t> seen_;
-  std::vector<std::uint32_t> order_;  // the states reached, in the order reached
+  // For each tile, the headings with which a run from it has begun (bits 0 to 3),
+  // and whether a beam stands on it at some step (kStood) and at a step below kSteps
+  // (kStoodWithin).
+  std::vector<std::uint8_t> marks_;
+  std::vector<std::uint32_t> stood_;  // the tiles stood on, to clear their marks
+  // The states that runs begin from, by the step they begin at, modulo the size: a
+  // run is shorter than that, so no step it leads to wraps round to an earlier one.
+  std::vector<std::vector<std::uint32_t>> byStep_;
+  std::vector<std::uint64_t> stepsWaiting_;  // a bit for each of byStep_ not empty
+  EntryCount count_;
 };
 
 }  // namespace day16
