@@ -85,8 +85,9 @@ SearchLayout::SearchLayout(std::string_view input) {
   // Where every row is ASCII and none is longer than the first, each byte is a tile:
   // the grid that the conversion makes. Any other text is converted as Part1 does.
   const bool bytesAreTiles = std::ranges::all_of(lines, [&](std::string_view line) {
-    return std::ssize(line) <= columns_ &&
-           std::ranges::all_of(line, [](char c) { return static_cast<unsigned char>(c) < 128; });
+    unsigned char bits = 0;
+    for (const char c : line) bits |= static_cast<unsigned char>(c);
+    return std::ssize(line) <= columns_ && bits < 128;
   });
   std::unique_ptr<grid2d::Grid<std::uint8_t>> converted;
   if (!bytesAreTiles) {

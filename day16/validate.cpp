@@ -1,6 +1,7 @@
 #include "day16/validate.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,14 @@
 namespace day16 {
 namespace {
 
-bool isTile(char c) { return std::ranges::find(kTileKinds, c) != kTileKinds.end(); }
+// Whether each byte is one of the five tiles: a layout's every byte is looked up.
+constexpr std::array<bool, 256> kIsTile = [] {
+  std::array<bool, 256> tiles{};
+  for (const std::int32_t kind : kTileKinds) tiles[static_cast<std::size_t>(kind)] = true;
+  return tiles;
+}();
+
+bool isTile(char c) { return kIsTile[static_cast<unsigned char>(c)]; }
 
 // ". - | / \", the tiles as a message lists them.
 std::string tileList() {
@@ -38,8 +46,9 @@ std::optional<LayoutFault> ValidateLayout(std::string_view input) {
       return LayoutFault{static_cast<std::int64_t>(y + 1), static_cast<std::int64_t>(x + 1),
                          std::move(what)};
     };
-    for (std::size_t x = 0; x < std::min(line.size(), width); ++x) {
-      if (isTile(line[x])) continue;
+    const std::string_view tiles = line.substr(0, width);
+    if (const auto bad = std::ranges::find_if_not(tiles, isTile); bad != tiles.end()) {
+      const auto x = static_cast<std::size_t>(bad - tiles.begin());
       const std::string_view character = line.substr(x, utils::DecodeRune(line.substr(x)).size);
       return at(x, utils::Quote(character) + " is not a tile (" + tileList() + ")");
     }

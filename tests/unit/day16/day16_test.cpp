@@ -856,6 +856,13 @@ TEST(Counts, AreTheSimulationsWhereTheStepsCutTheCountOfManyBeams) {
   }
 }
 
+TEST(Counts, LongerRowStopsWithInvalidXAsPart1Does) {
+  for (const std::string_view text : {"..\n...", "..\n.\xc3\xa9."}) {
+    EXPECT_EQ(stopText([&] { CountPart1(text); }), "invalid x");
+    EXPECT_EQ(stopText([&] { CountPart2(text); }), "invalid x");
+  }
+}
+
 TEST(Counts, SettleBeyondTheStepsOnPathsLongerThanThem) {
   // The beam walks every tile of the serpentine, one a step.
   const struct {
