@@ -79,10 +79,11 @@ class share_totals {
         const std::uint32_t map_str = window[lane] / kWindowKeyUnit;
         const std::uint32_t banannas = window[lane] % kWindowKeyUnit;
         seq_entry& entry = utils::At(seq_map_, map_str);
-        if (entry.line != line) {
-          entry.line = line;
-          entry.total = static_cast<std::uint16_t>(entry.total + banannas);
-        }
+        // Whether the line has the key already is a coin toss for a branch, so the
+        // entry is written either way.
+        const auto fresh = static_cast<std::uint16_t>(entry.line != line);
+        entry.total = static_cast<std::uint16_t>(entry.total + fresh * banannas);
+        entry.line = line;
       }
     }
   }
