@@ -2,6 +2,7 @@
 // windows, the lines shared by threads where there are enough of them.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <barrier>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@
 #include "day22/day22.hpp"
 #include "day22/lanes.hpp"
 #include "day22/lines.hpp"
-#include "day22/shares.hpp"
+#include "day22/threads.hpp"
 #include "utils/stop.hpp"
 
 namespace day22 {
@@ -42,30 +43,25 @@ constexpr std::size_t kChunkLines = std::numeric_limits<std::uint16_t>::max() / 
 // millisecond together. So below twice as many lines one thread does it all.
 constexpr std::size_t kShareLines = 256;
 
-// The totals of one share of the lines.
-class share_totals {
+// The slices of the keys that the threads merge, each taking the next one left: so
+// many that a thread that the machine holds back keeps the others waiting little.
+constexpr std::size_t kKeySlices = 64;
+
+// The totals of the lines that one thread adds.
+class thread_totals {
  public:
-  // The totals of a share of `lines` lines, none added yet. What the share needs is
-  // made here, so that adding its lines on another thread cannot fail.
-  explicit share_totals(std::size_t lines)
-      : seq_map_(kKeyCount), windows_(std::make_unique<WindowBlock>()) {
-    if (lines > kChunkLines) carried_.resize(kKeyCount);
+  thread_totals() : seq_map_(kKeyCount), windows_(std::make_unique<WindowBlock>()) {}
+
+  // Adds every window of `block`, up to kLanes lines that no table has had.
+  void add_block(std::span<const std::uint32_t> block) {
+    if (chunk_lines_ + block.size() > kChunkLines) carry();
+    std::array<std::uint32_t, kLanes> block_starts{};
+    std::ranges::copy(block, block_starts.begin());
+    block_windows(block_starts, *windows_);
+    add_windows(block.size());
   }
 
-  // Adds every window of the share's lines, kLanes lines at a time.
-  void add_lines(std::span<const std::uint32_t> starts) {
-    for (std::size_t first = 0; first < starts.size(); first += kLanes) {
-      const std::span<const std::uint32_t> block =
-          starts.subspan(first, std::min(kLanes, starts.size() - first));
-      if (chunk_lines_ + block.size() > kChunkLines) carry();
-      std::array<std::uint32_t, kLanes> block_starts{};
-      std::ranges::copy(block, block_starts.begin());
-      block_windows(block_starts, *windows_);
-      add_windows(block.size());
-    }
-  }
-
-  // What key earns over the share's lines.
+  // What key earns over the lines added.
   std::int64_t total(std::uint32_t key) const {
     return seq_map_[key].total + (carried_.empty() ? 0 : carried_[key]);
   }
@@ -90,6 +86,7 @@ class share_totals {
 
   // Carries the chunk's totals into 64 bits and starts a new chunk.
   void carry() {
+    carried_.resize(kKeyCount);
     for (std::size_t key = 0; key < kKeyCount; ++key) {
       carried_[key] += seq_map_[key].total;
       seq_map_[key] = {};
@@ -103,18 +100,20 @@ class share_totals {
   std::unique_ptr<WindowBlock> windows_;
 };
 
-// The best of the keys in [first, end) over every share's totals: the first key of
-// the most that is above `total`, or `best` with `total` where none is.
+// The best of the keys in [first, end) over every thread's totals: the first key of
+// the most that is above `best`'s total, or `best` where none is.
 struct key_total {
   std::int64_t total = 0;
   std::uint32_t key = 0;
 };
 
-key_total best_of_keys(std::span<const std::optional<share_totals>> totals, std::uint32_t first,
+key_total best_of_keys(std::span<const std::optional<thread_totals>> totals, std::uint32_t first,
                        std::uint32_t end, key_total best) {
   for (std::uint32_t key = first; key < end; ++key) {
     std::int64_t earned = 0;
-    for (const std::optional<share_totals>& share : totals) earned += share->total(key);
+    for (const std::optional<thread_totals>& added : totals) {
+      if (added) earned += added->total(key);
+    }
     // Keys in increasing order are sequences in the order of their changes, and only
     // a strictly larger total replaces the one held.
     if (earned > best.total) best = {.total = earned, .key = key};
@@ -124,71 +123,63 @@ key_total best_of_keys(std::span<const std::optional<share_totals>> totals, std:
 
 }  // namespace
 
-std::size_t share_count(std::size_t lines) {
+std::size_t thread_count(std::size_t lines) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<std::size_t>(lines / kShareLines, 1, cores);
 }
 
-Sequence best_sequence(std::span<const std::uint32_t> starts, std::size_t shares) {
-  shares = std::max<std::size_t>(shares, 1);
-  // Shares are whole blocks of kLanes lines, and each merges a slice of the keys.
-  const std::size_t blocks = (starts.size() + kLanes - 1) / kLanes;
-  const auto share = [&](std::size_t s) {
-    const std::size_t first = std::min(starts.size(), s * blocks / shares * kLanes);
-    const std::size_t end = std::min(starts.size(), (s + 1) * blocks / shares * kLanes);
-    return starts.subspan(first, end - first);
-  };
-  const auto slice_end = [&](std::size_t s) {
-    return static_cast<std::uint32_t>(s * kKeyCount / shares);
-  };
-
-  // Each thread makes its share's totals, adds the share's lines, waits until every
-  // share is added, and then finds the best of its slice of the keys over all
-  // shares. A share whose thread cannot start is the caller's.
-  std::vector<std::optional<share_totals>> totals(shares);
-  std::vector<key_total> bests(shares);
-  std::barrier added(static_cast<std::ptrdiff_t>(shares));
-  std::mutex failure_lock;
-  std::exception_ptr failure;
-  const auto add = [&](std::size_t s) {
-    try {
-      totals[s].emplace(share(s).size()).add_lines(share(s));
-    } catch (...) {
-      const std::scoped_lock locked(failure_lock);
-      if (!failure) failure = std::current_exception();
-    }
-  };
+Sequence best_sequence(std::span<const std::uint32_t> starts, std::size_t threads) {
+  threads = std::max<std::size_t>(threads, 1);
   // A best total of 0 means that every line is one whose values are all 0 (every
   // other line earns by its 12th value), so 0,0,0,0 is the one sequence that occurs.
   const key_total none{.total = 0,
                        .key = kMaxChange * (kChangeBase * kChangeBase * kChangeBase +
                                             kChangeBase * kChangeBase + kChangeBase + 1)};
-  const auto merge = [&](std::size_t s) {
-    if (!failure) bests[s] = best_of_keys(totals, slice_end(s), slice_end(s + 1), none);
+  const std::size_t blocks = (starts.size() + kLanes - 1) / kLanes;
+  const auto slice_begin = [](std::size_t slice) {
+    return static_cast<std::uint32_t>(slice * kKeyCount / kKeySlices);
   };
-  {
-    std::vector<std::size_t> unstarted;
-    std::vector<std::jthread> helpers;
-    helpers.reserve(shares);
-    for (std::size_t s = 1; s < shares; ++s) {
-      try {
-        helpers.emplace_back([&, s] {
-          add(s);
-          added.arrive_and_wait();
-          merge(s);
-        });
-      } catch (...) {
-        unstarted.push_back(s);
+
+  // Each thread adds the next block of kLanes lines that none has taken to a table
+  // of its own, until none is left; once every thread has, each merges the next slice
+  // of the keys over all tables that none has taken. A thread that cannot start
+  // takes no part.
+  std::vector<std::optional<thread_totals>> totals(threads);
+  std::array<key_total, kKeySlices> bests{};
+  std::atomic<std::size_t> next_block{0}, next_slice{0};
+  std::barrier added(static_cast<std::ptrdiff_t>(threads));
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  const auto work = [&](std::size_t thread) {
+    try {
+      for (std::size_t b; (b = next_block.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+        if (!totals[thread]) totals[thread].emplace();
+        const std::size_t first = b * kLanes;
+        totals[thread]->add_block(starts.subspan(first, std::min(kLanes, starts.size() - first)));
       }
-    }
-    add(0);
-    for (const std::size_t s : unstarted) {
-      add(s);
-      added.arrive_and_drop();
+    } catch (...) {
+      const std::scoped_lock locked(failure_lock);
+      if (!failure) failure = std::current_exception();
+      next_block = blocks;
     }
     added.arrive_and_wait();
-    merge(0);
-    for (const std::size_t s : unstarted) merge(s);
+    if (failure) return;
+    for (std::size_t slice;
+         (slice = next_slice.fetch_add(1, std::memory_order_relaxed)) < kKeySlices;) {
+      bests[slice] = best_of_keys(totals, slice_begin(slice), slice_begin(slice + 1), none);
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads);
+    for (std::size_t thread = 1; thread < threads; ++thread) {
+      try {
+        helpers.emplace_back(work, thread);
+      } catch (...) {
+        added.arrive_and_drop();
+      }
+    }
+    work(0);
   }
   if (failure) std::rethrow_exception(failure);
   key_total best = none;
@@ -206,7 +197,7 @@ Sequence best_sequence(std::span<const std::uint32_t> starts, std::size_t shares
 
 Sequence BestSequence(std::string_view input) {
   const std::vector<std::uint32_t> starts = read_starts(input);
-  return best_sequence(starts, share_count(starts.size()));
+  return best_sequence(starts, thread_count(starts.size()));
 }
 
 std::int64_t Part2(std::string_view input) { return BestSequence(input).total; }

@@ -16,7 +16,7 @@
 #include "day22/lanes.hpp"
 #include "day22/lines.hpp"
 #include "day22/secret.hpp"
-#include "day22/shares.hpp"
+#include "day22/threads.hpp"
 #include "stop_text.hpp"
 #include "support/support.hpp"
 #include "utils/stop.hpp"
@@ -338,10 +338,10 @@ TEST_P(LineCountBounds, GiveTheReferenceAnswerOnBothSides) {
   const std::string input = joinLines(lines);
   EXPECT_EQ(day22::Part2(input), c.value);
   EXPECT_EQ(TextKeyedPart2(input), c.value);
-  // On one thread, and on threads whose shares cross the bounds or not.
+  // On one thread, whose table crosses the bounds, and on threads whose tables may.
   const std::vector<std::uint32_t> starts = day22::read_starts(input);
-  for (const std::size_t shares : {1, 2, 3}) {
-    EXPECT_EQ(day22::best_sequence(starts, shares).total, c.value) << shares << " shares";
+  for (const std::size_t threads : {1, 2, 3}) {
+    EXPECT_EQ(day22::best_sequence(starts, threads).total, c.value) << threads << " threads";
   }
 }
 
@@ -402,8 +402,8 @@ TEST(BestSequence, IsTheSameOnThreadsAsOnOne) {
     const std::vector<std::uint32_t> starts = day22::read_starts(input);
     const day22::Sequence one = day22::best_sequence(starts, 1);
     EXPECT_EQ(day22::BestSequence(input), one) << lines << " lines";
-    for (const std::size_t shares : {2, 3, 16}) {
-      EXPECT_EQ(day22::best_sequence(starts, shares), one) << lines << " lines, " << shares;
+    for (const std::size_t threads : {2, 3, 16}) {
+      EXPECT_EQ(day22::best_sequence(starts, threads), one) << lines << " lines, " << threads;
     }
   }
 }

@@ -12,10 +12,10 @@ namespace day22 {
 
 // How many threads BestSequence shares `lines` lines between: one below 512 lines,
 // where starting threads costs more than they save, and at most one a core.
-std::size_t share_count(std::size_t lines);
+std::size_t thread_count(std::size_t lines);
 
 // BestSequence of the lines whose starting values' low 24 bits are `starts`, shared
-// by `shares` threads (at least one, the caller's).
-Sequence best_sequence(std::span<const std::uint32_t> starts, std::size_t shares);
+// by `threads` threads (at least one, the caller's).
+Sequence best_sequence(std::span<const std::uint32_t> starts, std::size_t threads);
 
 }  // namespace day22
