@@ -39,10 +39,14 @@ namespace {
 
 // The lanes' steps one after another; within a step the lanes do not wait on each
 // other, so a step is a few vectors of independent work.
-[[gnu::always_inline]] inline void advance_lanes(std::array<std::uint32_t, kSumLanes>& secrets) {
+template <std::size_t N>
+[[gnu::always_inline]] inline void advance_lanes(std::array<std::uint32_t, N>& secrets) {
+  // A copy of its own, which the steps keep in registers.
+  std::array<std::uint32_t, N> lanes = secrets;
   for (int step = 0; step < 2000; ++step) {
-    for (std::uint32_t& secret : secrets) secret = next_secret32(secret);
+    for (std::uint32_t& secret : lanes) secret = next_secret32(secret);
   }
+  secrets = lanes;
 }
 
 [[gnu::target("avx512f")]] void fill_avx512(const std::array<std::uint32_t, kLanes>& starts,
@@ -50,6 +54,9 @@ namespace {
   fill_windows(starts, windows);
 }
 [[gnu::target("avx512f")]] void advance_avx512(std::array<std::uint32_t, kSumLanes>& secrets) {
+  advance_lanes(secrets);
+}
+[[gnu::target("avx512f")]] void advance_few_avx512(std::array<std::uint32_t, kLanes>& secrets) {
   advance_lanes(secrets);
 }
 
@@ -60,6 +67,9 @@ namespace {
 [[gnu::target("avx2")]] void advance_avx2(std::array<std::uint32_t, kSumLanes>& secrets) {
   advance_lanes(secrets);
 }
+[[gnu::target("avx2")]] void advance_few_avx2(std::array<std::uint32_t, kLanes>& secrets) {
+  advance_lanes(secrets);
+}
 
 [[gnu::target("sse4.1")]] void fill_sse41(const std::array<std::uint32_t, kLanes>& starts,
                                           WindowBlock& windows) {
@@ -68,17 +78,24 @@ namespace {
 [[gnu::target("sse4.1")]] void advance_sse41(std::array<std::uint32_t, kSumLanes>& secrets) {
   advance_lanes(secrets);
 }
+[[gnu::target("sse4.1")]] void advance_few_sse41(std::array<std::uint32_t, kLanes>& secrets) {
+  advance_lanes(secrets);
+}
 
 void fill_baseline(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows) {
   fill_windows(starts, windows);
 }
 void advance_baseline(std::array<std::uint32_t, kSumLanes>& secrets) { advance_lanes(secrets); }
+void advance_few_baseline(std::array<std::uint32_t, kLanes>& secrets) { advance_lanes(secrets); }
 
 constexpr std::array<lanes_form, 4> kForms{{
-    {"avx512f", [] { return __builtin_cpu_supports("avx512f") != 0; }, fill_avx512, advance_avx512},
-    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, fill_avx2, advance_avx2},
-    {"sse4.1", [] { return __builtin_cpu_supports("sse4.1") != 0; }, fill_sse41, advance_sse41},
-    {"x86-64", [] { return true; }, fill_baseline, advance_baseline},
+    {"avx512f", [] { return __builtin_cpu_supports("avx512f") != 0; }, fill_avx512, advance_avx512,
+     advance_few_avx512},
+    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, fill_avx2, advance_avx2,
+     advance_few_avx2},
+    {"sse4.1", [] { return __builtin_cpu_supports("sse4.1") != 0; }, fill_sse41, advance_sse41,
+     advance_few_sse41},
+    {"x86-64", [] { return true; }, fill_baseline, advance_baseline, advance_few_baseline},
 }};
 
 const lanes_form& widest_form() {
@@ -98,6 +115,10 @@ void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock&
 
 void block_advance(std::array<std::uint32_t, kSumLanes>& secrets) {
   widest_form().advance(secrets);
+}
+
+void block_advance(std::array<std::uint32_t, kLanes>& secrets) {
+  widest_form().advance_few(secrets);
 }
 
 }  // namespace day22

@@ -36,8 +36,10 @@ using WindowBlock = std::array<std::array<std::uint32_t, kLanes>, kIterations>;
 // processor has.
 void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
 
-// Each of `secrets`, values below 2^24, advanced by 2000 steps, in the same form.
+// Each of `secrets`, values below 2^24, advanced by 2000 steps, in the same form;
+// the smaller block for the few lines that are left over, or an input of a few.
 void block_advance(std::array<std::uint32_t, kSumLanes>& secrets);
+void block_advance(std::array<std::uint32_t, kLanes>& secrets);
 
 // block_windows and block_advance compiled for one instruction set. A 32-bit vector
 // multiply, which baseline x86-64 lacks, and wider vectors make them several times
@@ -47,6 +49,7 @@ struct lanes_form {
   bool (*runs_here)();  // whether this processor has the instruction set
   void (*fill)(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
   void (*advance)(std::array<std::uint32_t, kSumLanes>& secrets);
+  void (*advance_few)(std::array<std::uint32_t, kLanes>& secrets);
 };
 
 // Every form, widest first; the last runs on any x86-64.

@@ -66,6 +66,12 @@ class thread_totals {
     return seq_map_[key].total + (carried_.empty() ? 0 : carried_[key]);
   }
 
+  // Adds what the keys from `first` on earn over the lines added to `earned`, one
+  // key an entry.
+  void add_totals(std::uint32_t first, std::span<std::int64_t> earned) const {
+    for (std::size_t k = 0; k < earned.size(); ++k) earned[k] += total(first + k);
+  }
+
  private:
   // Adds the windows of the first `lines` lanes, the chunk's next lines.
   void add_windows(std::size_t lines) {
@@ -109,15 +115,24 @@ struct key_total {
 
 key_total best_of_keys(std::span<const std::optional<thread_totals>> totals, std::uint32_t first,
                        std::uint32_t end, key_total best) {
-  for (std::uint32_t key = first; key < end; ++key) {
-    std::int64_t earned = 0;
-    for (const std::optional<thread_totals>& added : totals) {
-      if (added) earned += added->total(key);
-    }
-    // Keys in increasing order are sequences in the order of their changes, and only
-    // a strictly larger total replaces the one held.
+  // Keys in increasing order are sequences in the order of their changes, and only
+  // a strictly larger total replaces the one held.
+  const auto consider = [&](std::uint32_t key, std::int64_t earned) {
     if (earned > best.total) best = {.total = earned, .key = key};
+  };
+  const auto added = [](const std::optional<thread_totals>& table) { return table.has_value(); };
+  if (std::ranges::count_if(totals, added) == 1) {
+    // As for an input that one thread searches: its table alone, read as it is.
+    const thread_totals& table = **std::ranges::find_if(totals, added);
+    for (std::uint32_t key = first; key < end; ++key) consider(key, table.total(key));
+    return best;
   }
+  std::array<std::int64_t, kKeyCount / kKeySlices + 1> slice{};
+  const std::span<std::int64_t> earned = std::span(slice).first(end - first);
+  for (const std::optional<thread_totals>& table : totals) {
+    if (table) table->add_totals(first, earned);
+  }
+  for (std::uint32_t k = 0; k < earned.size(); ++k) consider(first + k, earned[k]);
   return best;
 }
 

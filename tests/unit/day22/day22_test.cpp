@@ -196,6 +196,10 @@ TEST(BlockAdvance, EveryFormThisProcessorRunsTakes2000Steps) {
     std::array<std::uint32_t, day22::kSumLanes> secrets = starts;
     form.advance(secrets);
     EXPECT_EQ(secrets, expected) << form.name;
+    std::array<std::uint32_t, day22::kLanes> few{};
+    std::copy_n(starts.begin(), few.size(), few.begin());
+    form.advance_few(few);
+    EXPECT_TRUE(std::equal(few.begin(), few.end(), expected.begin())) << form.name;
   }
 }
 
@@ -299,7 +303,8 @@ TEST_P(RandomLines, MatchTheTextKeyedReference) {
   EXPECT_EQ(day22::Part1(input), part1Sum);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, RandomLines, testing::Values(1, 2, 5, 15, 16, 17, 31, 33, 48));
+INSTANTIATE_TEST_SUITE_P(Counts, RandomLines,
+                         testing::Values(1, 2, 5, 15, 16, 17, 31, 33, 48, 63, 64, 65, 100, 129));
 
 TEST(Part2, MatchesTheTextKeyedReferenceOnManyRepeatedLines) {
   std::mt19937_64 random(22);
