@@ -30,7 +30,8 @@ std::vector<EntryCount> countEntries(const SearchLayout& layout, const std::vect
   const auto search = [&] {
     try {
       EntrySearch scratch(layout);
-      for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < entries.size();) {
+      const auto take = [&] { return next.fetch_add(1, std::memory_order_relaxed); };
+      for (std::size_t i = take(); i < entries.size(); i = take()) {
         counts[i] = scratch.Count(entries[i]);
       }
     } catch (...) {
@@ -45,10 +46,12 @@ std::vector<EntryCount> countEntries(const SearchLayout& layout, const std::vect
   {
     std::vector<std::jthread> helpers;
     helpers.reserve(threads - 1);
-    try {
-      while (helpers.size() + 1 < threads) helpers.emplace_back(search);
-    } catch (const std::system_error&) {
-      // Fewer threads share the entries: the caller's own always takes part.
+    while (helpers.size() + 1 < threads) {
+      try {
+        helpers.emplace_back(search);
+      } catch (const std::system_error&) {
+        break;  // fewer threads share the entries: the caller's own always takes part
+      }
     }
     search();
   }

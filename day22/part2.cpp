@@ -167,7 +167,8 @@ Sequence best_sequence(std::span<const std::uint32_t> starts, std::size_t thread
   std::exception_ptr failure;
   const auto work = [&](std::size_t thread) {
     try {
-      for (std::size_t b; (b = next_block.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+      const auto take = [&] { return next_block.fetch_add(1, std::memory_order_relaxed); };
+      for (std::size_t b = take(); b < blocks; b = take()) {
         if (!totals[thread]) totals[thread].emplace();
         const std::size_t first = b * kLanes;
         totals[thread]->add_block(starts.subspan(first, std::min(kLanes, starts.size() - first)));
@@ -179,8 +180,8 @@ Sequence best_sequence(std::span<const std::uint32_t> starts, std::size_t thread
     }
     added.arrive_and_wait();
     if (failure) return;
-    for (std::size_t slice;
-         (slice = next_slice.fetch_add(1, std::memory_order_relaxed)) < kKeySlices;) {
+    const auto take = [&] { return next_slice.fetch_add(1, std::memory_order_relaxed); };
+    for (std::size_t slice = take(); slice < kKeySlices; slice = take()) {
       bests[slice] = best_of_keys(totals, slice_begin(slice), slice_begin(slice + 1), none);
     }
   };

@@ -189,7 +189,7 @@ TEST(SolvePrograms, PrintTheAnswers) {
 }
 
 TEST(SolvePrograms, ReadStandardInputToItsEndThroughShortReads) {
-  const std::string layout = day16Sample();
+  const std::string& layout = day16Sample();
   const struct {
     std::string program;
     std::vector<std::string> parts;

@@ -401,8 +401,8 @@ TEST(BestSequence, TakesTheFirstOfEqualTotalsInTheOrderOfTheChanges) {
 TEST(BestSequence, IsTheSameOnThreadsAsOnOne) {
   std::mt19937_64 random(3000);
   for (const std::size_t lines : {1, 15, 17, 200, 511, 512, 513, 1000, 2048, 2999, 3000}) {
-    std::vector<std::string> text;
-    for (std::size_t i = 0; i < lines; ++i) text.push_back(std::to_string(random() % 16777216));
+    std::vector<std::string> text(lines);
+    for (std::string& line : text) line = std::to_string(random() % 16777216);
     const std::string input = joinLines(text);
     const std::vector<std::uint32_t> starts = day22::read_starts(input);
     const day22::Sequence one = day22::best_sequence(starts, 1);

@@ -38,6 +38,7 @@ Ran mainOf(std::vector<std::string> args) {
   utils::Stream out(run.out), err(run.err);
   const utils::ScopedStreams scoped(out, err);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   run.status = solve::Main(kProgram, static_cast<int>(args.size()), argv.data());
