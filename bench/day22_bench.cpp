@@ -14,6 +14,8 @@
 
 #include "day22/day22.hpp"
 #include "day22/lanes.hpp"
+#include "day22/lines.hpp"
+#include "day22/threads.hpp"
 #include "layouts.hpp"
 #include "plain.hpp"
 #include "support/support.hpp"
@@ -34,6 +36,13 @@ void BM_Day22Part2(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(day22::Part2(input2000()));
 }
 BENCHMARK(BM_Day22Part2)->Unit(benchmark::kMillisecond);
+
+// The same on one thread: what each thread's share costs.
+void BM_Day22Part2OneThread(benchmark::State& state) {
+  const std::vector<std::uint32_t> starts = day22::read_starts(input2000());
+  for (auto _ : state) benchmark::DoNotOptimize(day22::best_sequence(starts, 1));
+}
+BENCHMARK(BM_Day22Part2OneThread)->Unit(benchmark::kMillisecond);
 
 // Every window of 2000 lines in one of the instruction-set forms: what picking the
 // widest the processor has is worth.
