@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "day16/graph.hpp"
 #include "day16/simulation.hpp"

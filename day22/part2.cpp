@@ -106,13 +106,14 @@ class thread_totals {
   std::unique_ptr<WindowBlock> windows_;
 };
 
-// The best of the keys in [first, end) over every thread's totals: the first key of
-// the most that is above `best`'s total, or `best` where none is.
+// A key and what it earns.
 struct key_total {
   std::int64_t total = 0;
   std::uint32_t key = 0;
 };
 
+// The best of the keys in [first, end) over every thread's totals: the first key of
+// the most that is above `best`'s total, or `best` where none is.
 key_total best_of_keys(std::span<const std::optional<thread_totals>> totals, std::uint32_t first,
                        std::uint32_t end, key_total best) {
   // Keys in increasing order are sequences in the order of their changes, and only

@@ -25,8 +25,9 @@ std::optional<SecretsFault> ValidateSecrets(std::string_view input) {
   for (const std::string_view line : utils::SplitAt(input, "\n")) {
     ++number;
     if (line.empty()) return SecretsFault{number, "empty line"};
-    if (!is_decimal(line))
+    if (!is_decimal(line)) {
       return SecretsFault{number, utils::Quote(line) + " is not a decimal number"};
+    }
     if (utils::ParseInt(line).err) {
       return SecretsFault{number,
                           utils::Quote(line) + " is out of range (" +
