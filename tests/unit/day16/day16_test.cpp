@@ -772,7 +772,11 @@ struct Simulated {
   std::int64_t part1 = 0, part2 = 0;
   Beam entry2;  // the first edge entry that gives part2
   std::optional<std::int64_t> settled1, settled2;
+  std::optional<std::pair<std::int64_t, std::int64_t>> traced;  // Part1 and Part2 traced
 };
+
+// The most tiles of a layout that the property tests also run traced.
+constexpr std::int64_t kTracedTiles = 36;
 
 Simulated simulate(const std::string& text, std::int64_t settleTiles) {
   Simulated got;
@@ -780,6 +784,11 @@ Simulated simulate(const std::string& text, std::int64_t settleTiles) {
   const std::int64_t R = grid->SizeY(), C = grid->SizeX();
   const std::int64_t steps = std::max<std::int64_t>(kSteps, 4 * R * C + 1);
   got.part1 = quietly([&] { return Part1(text); });
+  // The quiet simulation is held to the traced one above; small layouts run traced too.
+  if (R * C <= kTracedTiles) {
+    got.traced = {captured([&] { return Part1(text); }).first,
+                  captured([&] { return Part2(text); }).first};
+  }
   if (R * C <= 4 * settleTiles) got.settled1 = literalEnergy(text, entryBeam(kEast, 0, 0), steps);
   quietly([&] {
     const Layout layout(*grid);
@@ -801,6 +810,10 @@ void expectCountsOfTheSimulation(const std::string& text, std::int64_t settleTil
   const Simulated simulated = simulate(text, settleTiles);
   const Counts part1 = CountPart1(text), part2 = CountPart2(text);
   EXPECT_EQ(part1.energized, simulated.part1);
+  if (simulated.traced) {
+    EXPECT_EQ(part1.energized, simulated.traced->first);
+    EXPECT_EQ(part2.energized, simulated.traced->second);
+  }
   EXPECT_EQ(part1.entry, entryBeam(kEast, 0, 0));
   EXPECT_GE(part1.settled, part1.energized);
   if (simulated.settled1) {
