@@ -93,13 +93,16 @@ test: build
 	ctest --preset $(PRESET) -j $(TEST_JOBS)
 
 # Benchmarks (Google Benchmark; reports on stderr, traces to /dev/null), then the
-# whole day16-check in a pipe against cat moving its recorded output; release build.
+# whole day16-check in a pipe against cat moving its recorded output, and the solve
+# programs against the plain solvers; release build.
 bench:
 	$(call install,$(RUN_PACKAGES) $(BENCH_PACKAGES))
 	cmake --preset release -B $(BENCH_BUILD) -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) --target quillmere_bench day16-check
+	cmake --build $(BENCH_BUILD) --target quillmere_bench day16-check day16-solve day22-solve \
+	  plain-day16-solve plain-day22-solve write-bench-inputs
 	$(BENCH_BUILD)/bench/quillmere_bench
 	bench/pipe_ratio.sh $(BENCH_BUILD)/day16-check
+	bench/solve_ratio.sh $(BENCH_BUILD)
 
 # clang-tidy (.clang-tidy) on every source file that compile_commands.json names,
 # benchmarks and fuzz targets included, and on the project's headers that they

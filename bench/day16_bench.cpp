@@ -1,5 +1,6 @@
 // Benchmarks of the beam solver: one simulation and Part2 on layouts of several sizes
-// and densities, in bytes of trace and beam moves per second.
+// and densities, in bytes of trace and beam moves per second; and Part2's answer by
+// the search against the plain search.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "day16/day16.hpp"
 #include "day16/entries.hpp"
 #include "layouts.hpp"
+#include "plain.hpp"
 #include "utils/output.hpp"
 
 namespace {
@@ -81,5 +83,22 @@ void BM_Part2(benchmark::State& state) {
   report(state, bytes, moves);
 }
 BENCHMARK(BM_Part2)->Args({110, 8})->Args({110, 6})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Part2's answer without a trace, by the search the solve program runs, against the
+// plain search, on the same layouts; each checks the other's answer first.
+void BM_CountPart2(benchmark::State& state) {
+  const std::string layout = layoutOf(state);
+  if (day16::CountPart2(layout).energized != bench::PlainBeams(layout, 2)) {
+    state.SkipWithError("answers differ");
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(day16::CountPart2(layout));
+}
+BENCHMARK(BM_CountPart2)->Args({110, 6})->Args({1000, 500})->Unit(benchmark::kMillisecond);
+
+void BM_PlainPart2(benchmark::State& state) {
+  const std::string layout = layoutOf(state);
+  for (auto _ : state) benchmark::DoNotOptimize(bench::PlainBeams(layout, 2));
+}
+BENCHMARK(BM_PlainPart2)->Args({110, 6})->Args({1000, 500})->Unit(benchmark::kMillisecond);
 
 }  // namespace

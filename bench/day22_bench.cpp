@@ -1,18 +1,23 @@
 // Benchmarks of the secret-sequence solver: Part1, Part2 and the windows of Part2 in
-// each instruction-set form, against the text-keyed reference.
+// each instruction-set form, against the text-keyed reference; both answers as
+// day22-solve gets them against the plain solver.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "day22/day22.hpp"
-#include "day22/windows.hpp"
+#include "day22/lanes.hpp"
+#include "day22/lines.hpp"
+#include "day22/threads.hpp"
 #include "layouts.hpp"
+#include "plain.hpp"
 #include "support/support.hpp"
 
 namespace {
@@ -32,11 +37,17 @@ void BM_Day22Part2(benchmark::State& state) {
 }
 BENCHMARK(BM_Day22Part2)->Unit(benchmark::kMillisecond);
 
+// The same on one thread: what each thread's share costs.
+void BM_Day22Part2OneThread(benchmark::State& state) {
+  const std::vector<std::uint32_t> starts = day22::read_starts(input2000());
+  for (auto _ : state) benchmark::DoNotOptimize(day22::best_sequence(starts, 1));
+}
+BENCHMARK(BM_Day22Part2OneThread)->Unit(benchmark::kMillisecond);
+
 // Every window of 2000 lines in one of the instruction-set forms: what picking the
 // widest the processor has is worth.
 void BM_Day22Windows(benchmark::State& state) {
-  const day22::block_windows_form& form =
-      day22::block_windows_forms()[static_cast<std::size_t>(state.range(0))];
+  const day22::lanes_form& form = day22::lanes_forms()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(std::string(form.name));
   if (!form.runs_here()) {
     state.SkipWithError("not on this processor");
@@ -58,10 +69,41 @@ void BM_Day22Windows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Day22Windows)
-    ->DenseRange(0, static_cast<int>(day22::block_windows_forms().size()) - 1)
+    ->DenseRange(0, static_cast<int>(day22::lanes_forms().size()) - 1)
     ->Unit(benchmark::kMillisecond);
 
-// The plain form, for comparison.
+// Both answers as day22-solve gets them, against the plain solver; the argument is the
+// number of lines.
+const std::string& linesOf(const benchmark::State& state) {
+  static std::map<std::int64_t, std::string> texts;
+  std::string& text = texts[state.range(0)];
+  if (text.empty()) text = bench::SecretLines(static_cast<int>(state.range(0)), 22);
+  return text;
+}
+
+void BM_Day22Solve(benchmark::State& state) {
+  const std::string& text = linesOf(state);
+  if (day22::BestSequence(text).total != bench::PlainSecrets(text, 2) ||
+      day22::Part1(text) != bench::PlainSecrets(text, 1)) {
+    state.SkipWithError("answers differ");
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(day22::Part1(text));
+    benchmark::DoNotOptimize(day22::BestSequence(text));
+  }
+}
+BENCHMARK(BM_Day22Solve)->Arg(2000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+void BM_Day22Plain(benchmark::State& state) {
+  const std::string& text = linesOf(state);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench::PlainSecrets(text, 1));
+    benchmark::DoNotOptimize(bench::PlainSecrets(text, 2));
+  }
+}
+BENCHMARK(BM_Day22Plain)->Arg(2000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+// The text-keyed form, for comparison.
 void BM_Day22Part2Plain(benchmark::State& state) {
   if (support::TextKeyedPart2(input2000()) != day22::Part2(input2000())) {
     state.SkipWithError("answers differ");

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "day16/beam.hpp"
+
 namespace harness {
 class T;
 }
@@ -18,6 +20,23 @@ std::int64_t Part1(std::string_view input);
 // The most tiles energized by any single entry along the four edges. Prints the
 // trace of every simulation, one per edge entry.
 std::int64_t Part2(std::string_view input);
+
+// What Part1 or Part2 answers, found without stepping the beams and without a trace.
+struct Counts {
+  std::int64_t energized = 0;  // the answer: tiles first energized in steps 0 to 999
+  // The answer once the beams settle, after any number of steps: above `energized`
+  // when the 1000 steps cut the count. For Part2, the best entry's by this count.
+  std::int64_t settled = 0;
+  Beam entry;  // the entry that gives `energized`: for Part2 the first such edge entry
+};
+
+// Part1's answer and what the 1000 steps leave out of it.
+Counts CountPart1(std::string_view input);
+
+// Part2's answer, its entry, and what the 1000 steps leave out of it. The entries
+// are searched on as many threads as the machine has cores when the layout is large
+// enough to gain.
+Counts CountPart2(std::string_view input);
 
 // Part1 and Part2 of the built-in sample against their known answers; in the
 // library day16_checks, which links the harness.

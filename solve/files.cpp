@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -57,9 +58,10 @@ utils::Result<std::string> ReadInput(const std::string& file) {
 }
 
 std::string NormalizeInput(std::string text) {
-  // Every "\r\n" is two bytes that become one, so the text is rewritten in place.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Every "\r\n" is two bytes that become one, so the text is rewritten in place
+  // from the first "\r" on.
+  std::size_t kept = std::min(text.find('\r'), text.size());
+  for (std::size_t i = kept; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     text[kept++] = text[i];
   }

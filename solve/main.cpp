@@ -12,6 +12,8 @@
 #include "solve/files.hpp"
 #include "solve/options.hpp"
 #include "solve/solve.hpp"
+#include "solve/version.hpp"
+#include "utils/descriptor.hpp"
 #include "utils/output.hpp"
 #include "utils/stop.hpp"
 
@@ -21,7 +23,8 @@ namespace {
 constexpr int kAnswered = 0;
 constexpr int kRefused = 2;
 
-constexpr std::string_view kLabels[] = {"part 1:", "part 2:"};
+// "part N", as the answers, notes and explanations name a part.
+std::string partName(int part) { return "part " + std::to_string(part); }
 
 // The trace is written as standard output is into a file.
 constexpr std::size_t kTraceBuffer = std::size_t{128} * 1024;
@@ -32,9 +35,10 @@ int refuse(const Program& program, std::string_view text) {
   return kRefused;
 }
 
-// How messages name an input file.
+// How messages name a file: "-" is standard input, and an empty name shows as ''.
 std::string shown(std::string_view file) {
-  return file == "-" ? "(standard input)" : std::string(file);
+  if (file == "-") return "(standard input)";
+  return file.empty() ? "''" : std::string(file);
 }
 
 std::string located(std::string_view file, const InputError& error) {
@@ -91,33 +95,45 @@ int run(const Program& program, std::span<const std::string_view> args) {
                                " --help\" for the usage.");
   }
   const Options& options = parsed.value;
-  if (options.help) {
-    utils::Print(Usage(program));
+  if (options.help || options.version) {
+    utils::Print(options.help ? Usage(program)
+                              : std::string(program.name) + " " + std::string(kVersion) + "\n");
     utils::FlushStdout();
     return kAnswered;
   }
   utils::Result<std::string> read = ReadInput(options.file);
   if (read.err) return refuse(program, shown(options.file) + ": " + read.err->text);
   const std::string input = NormalizeInput(std::move(read.value));
-  if (const std::optional<InputError> bad = program.check(input)) {
+  if (const std::optional<InputError> bad = program.validateInput(input)) {
     return refuse(program, located(options.file, *bad));
   }
   TraceSink trace;
   if (const std::optional<utils::Error> error = trace.Open(options.trace)) {
-    return refuse(program, "trace file " + *options.trace + ": " + error->text);
+    return refuse(program, "trace file " + shown(*options.trace) + ": " + error->text);
   }
   const std::vector<int> parts = options.part ? std::vector{*options.part} : std::vector{1, 2};
+  std::string explanations;
   for (const int part : parts) {
-    std::int64_t answer = 0;
-    {
-      // The solvers print their trace to standard output.
+    const Part& solver = program.parts[static_cast<std::size_t>(part - 1)];
+    const Solution solution = solver.solve(input);
+    std::int64_t answer = solution.answer;
+    if (options.trace) {
+      // The traced solvers print their trace to standard output.
       const utils::ScopedStreams scoped(trace.Stream(), utils::Stderr());
-      answer = program.parts[static_cast<std::size_t>(part - 1)](input);
+      answer = solver.traced(input);
     }
     // An answer is printed once its trace is written.
     trace.Stream().Flush();
-    utils::Println(kLabels[part - 1], answer);
+    utils::Println(partName(part) + ":", answer);
+    if (!solution.note.empty()) {
+      utils::PrintErr(std::string(program.name) + ": " + partName(part) + ": " + solution.note +
+                      "\n");
+    }
+    if (options.explain && !solution.explanation.empty()) {
+      explanations += partName(part) + " " + solution.explanation + "\n";
+    }
   }
+  utils::Print(explanations);
   trace.Close();
   utils::FlushStdout();
   return kAnswered;
@@ -126,9 +142,15 @@ int run(const Program& program, std::span<const std::string_view> args) {
 }  // namespace
 
 int Main(const Program& program, int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  // Before anything opens a descriptor, which would take a closed one's number.
+  utils::HoldStandardDescriptors();
   try {
-    return run(program, args);
+    // A caller may start a program with no arguments at all, not even its name.
+    if (argc < 1) {
+      utils::PrintErr(Usage(program));
+      return kRefused;
+    }
+    return run(program, std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const utils::Stop& stop) {
     return refuse(program, stop.text());
   } catch (const std::bad_alloc&) {

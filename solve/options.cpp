@@ -7,7 +7,7 @@
 namespace solve {
 namespace {
 
-enum class Name { part, trace, help };
+enum class Name { part, trace, explain, help, version };
 
 struct Option {
   Name name;
@@ -22,7 +22,9 @@ constexpr Option kOptions[] = {
     {Name::part, "--part", "", "1|2", "solve only that part", false},
     {Name::trace, "--trace", "", "FILE",
      "write the solver's step-by-step trace to FILE (- for standard output)", true},
+    {Name::explain, "--explain", "", "", "after the answers, print ", false},
     {Name::help, "--help", "-h", "", "print this help", false},
+    {Name::version, "--version", "", "", "print the version", false},
 };
 
 // The option of `program` written `written`, in full or in one letter.
@@ -30,7 +32,7 @@ const Option* find(const Program& program, std::string_view written) {
   const auto found = std::ranges::find_if(kOptions, [&](const Option& option) {
     return option.flag == written || (!option.shortFlag.empty() && option.shortFlag == written);
   });
-  if (found == std::end(kOptions) || (found->traceOnly && !program.traces)) return nullptr;
+  if (found == std::end(kOptions) || (found->traceOnly && !program.Traces())) return nullptr;
   return found;
 }
 
@@ -48,8 +50,14 @@ std::optional<utils::Error> apply(const Option& option, std::string_view value, 
     case Name::trace:
       options.trace = std::string(value);
       break;
+    case Name::explain:
+      options.explain = true;
+      break;
     case Name::help:
       options.help = true;
+      break;
+    case Name::version:
+      options.version = true;
       break;
   }
   return std::nullopt;
@@ -71,11 +79,9 @@ std::optional<utils::Error> readOption(const Program& program,
     if (attached) return error("option " + flag + " takes no value");
     return apply(*option, "", options);
   }
-  const std::string_view value = attached              ? arg.substr(equals + 1)
-                                 : i + 1 < args.size() ? args[++i]
-                                                       : std::string_view();
-  if (value.empty()) return error("option " + flag + " needs a value");
-  return apply(*option, value, options);
+  // An empty value is a value, such as the file name '': only a missing one is refused.
+  if (!attached && i + 1 == args.size()) return error("option " + flag + " needs a value");
+  return apply(*option, attached ? arg.substr(equals + 1) : args[++i], options);
 }
 
 }  // namespace
@@ -85,7 +91,7 @@ utils::Result<Options> ParseOptions(const Program& program,
   Options options;
   bool fileGiven = false;
   bool onlyFiles = false;
-  for (std::size_t i = 0; i < args.size() && !options.help; ++i) {
+  for (std::size_t i = 0; i < args.size() && !options.help && !options.version; ++i) {
     const std::string_view arg = args[i];
     std::optional<utils::Error> refused;
     if (!onlyFiles && arg == "--") {
@@ -122,8 +128,9 @@ std::string Usage(const Program& program) {
   for (const Option& option : kOptions) {
     if (find(program, option.flag) == nullptr) continue;
     const std::string flag = shown(option);
-    text +=
-        "  " + flag + std::string(width - flag.size() + 2, ' ') + std::string(option.help) + "\n";
+    const std::string help = std::string(option.help) +
+                             (option.name == Name::explain ? std::string(program.explained) : "");
+    text += "  " + flag + std::string(width - flag.size() + 2, ' ') + help + "\n";
   }
   return text +
          "\nExit status: 0 with the answers printed, 2 when an option, the file or the\n"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace solve {
 
@@ -18,23 +19,57 @@ struct InputError {
   std::string what;
 };
 
-using Solver = std::int64_t (*)(std::string_view input);
+// What a solve program prints for one part.
+struct Solution {
+  std::int64_t answer = 0;
+  // What the answer leaves out, noted on standard error as "NAME: part N: NOTE";
+  // empty for nothing.
+  std::string note;
+  // What --explain adds after the answers, as "part N EXPLANATION": where the answer
+  // comes from, such as "entry: row 1, column 3, heading south"; empty for nothing.
+  std::string explanation;
+};
+
+// How a solve program solves one part.
+struct Part {
+  Solution (*solve)(std::string_view input) = nullptr;  // without a trace
+  // The function that the checks run, which prints the solver's trace on standard
+  // output, for --trace; none where the solvers trace nothing.
+  std::int64_t (*traced)(std::string_view input) = nullptr;
+};
 
 // One solve program: how it is named and described, and the puzzle it solves.
 struct Program {
-  std::string_view name;   // as messages name it: "day16-solve"
-  std::string_view input;  // what FILE holds, for the usage: "the layout"
-  bool traces = false;     // whether the solvers print a trace, which --trace keeps
-  // The first thing wrong with an input, which holds no "\r\n" and no final newline;
-  // none when the solvers take it without a stop.
-  std::optional<InputError> (*check)(std::string_view input) = nullptr;
-  std::array<Solver, 2> parts{};  // Part1 and Part2
+  std::string_view name;       // as messages name it: "day16-solve"
+  std::string_view input;      // what FILE holds, for the usage: "the layout"
+  std::string_view explained;  // what --explain adds, for the usage: "part 2's entry"
+  // Validates an input, which holds no "\r\n" and no final newline: the first thing
+  // wrong with it; none when the solvers take it without a stop.
+  std::optional<InputError> (*validateInput)(std::string_view input) = nullptr;
+  std::array<Part, 2> parts{};
+
+  // Whether the solvers print a trace, which --trace keeps.
+  constexpr bool Traces() const { return parts[0].traced != nullptr; }
 };
 
+// Program::validateInput from a solver's validator, whose fault gives a line, a column
+// where it names one, and what is wrong.
+template <auto validator>
+std::optional<InputError> ValidatedBy(std::string_view input) {
+  auto fault = validator(input);
+  if (!fault) return std::nullopt;
+  InputError error{.line = fault->line, .column = 0, .what = std::move(fault->what)};
+  if constexpr (requires { fault->column; }) error.column = fault->column;
+  return error;
+}
+
 // Runs `program` on its command line and returns the exit status: 0 with the
-// answers printed, one line "part N: ANSWER" for each part run; 2, with nothing on
-// standard output, when an option, the input file or the input is bad; 0 for
-// --help. Every refusal is one message "NAME: ..." on standard error.
+// answers printed, one line "part N: ANSWER" for each part run (each part's note,
+// if any, on standard error after it) and then, with --explain, each part's
+// explanation; 2, with nothing on standard output, when an option, the input file or
+// the input is bad; 0 for --help and --version. Every refusal is one message
+// "NAME: ..." on standard error; a command line without even the program's name
+// (argc 0) gets the usage there, status 2.
 int Main(const Program& program, int argc, char** argv);
 
 }  // namespace solve

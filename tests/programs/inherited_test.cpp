@@ -129,6 +129,22 @@ TEST(ClosedDescriptor, ASolveProgramRefusesToWriteIntoAnotherDescriptor) {
   EXPECT_EQ(r.status, 2);
 }
 
+TEST(ClosedDescriptor, NothingThatASolveProgramOpensTakesItsNumber) {
+  // A row longer than the steps, so that part 1's note on standard error writes out
+  // its answer while the trace file, opened after the input, is still open.
+  const std::string input = testing::TempDir() + "inherited_test_row.txt";
+  const std::string trace = testing::TempDir() + "inherited_test_trace.txt";
+  std::ofstream(input) << std::string(1200, '.') << "\n";
+  const auto r = RunFaulty(testproc::kDay16Solve, {"--part", "1", "--trace", trace, input},
+                           faults([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
+  EXPECT_TRUE(r.err.ends_with("day16-solve: write error on standard output: Bad file descriptor\n"))
+      << r.err;
+  EXPECT_EQ(r.status, 2);
+  std::stringstream traced;
+  traced << std::ifstream(trace).rdbuf();
+  EXPECT_EQ(traced.str().find("part 1:"), std::string::npos) << "the answer went into the trace";
+}
+
 // --- standard output of any kind, written as it was given ---
 
 struct Given {
@@ -349,8 +365,7 @@ TEST(LimitToTheLastByte, ARunThatOutlivesItHoweverLateTheAlarmWakesEndsAsTheTime
                                       "HELD_STACK_SIZE=2097152", "HELD_FOR_MS=100"};
                            }));
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.starts_with("panic: test timed out after 1ms\n\nrunner:\n"))
-      << head(r.err);
+  EXPECT_TRUE(r.err.starts_with("panic: test timed out after 1ms\n\nrunner:\n")) << head(r.err);
 }
 
 // --- readers that stall and crawl ---

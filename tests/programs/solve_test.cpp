@@ -1,15 +1,25 @@
 // The solve programs as their users see them: run as processes on files and on
 // standard input, with stdout, stderr and exit status compared exactly.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "../support/layouts.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 
@@ -70,6 +80,41 @@ testproc::Result run(const std::string& program, const std::vector<std::string>&
   faults.shellSetup = "exec <'" + stdinFile + "'";
   const testproc::FaultyResult r = RunFaulty(program, args, faults);
   return {.out = r.out, .err = r.err, .status = r.status, .signal = r.signal};
+}
+
+// Runs `program` on standard input written in `parts`, each after the program has
+// read all of the one before, so that its reads meet the pipe empty between them.
+testproc::Result runOnParts(const std::string& program, const std::vector<std::string>& parts) {
+  int in[2];
+  EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  const std::string out = Scratch::Dir() + "parts.out", err = Scratch::Dir() + "parts.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string path = program;
+  char* argv[] = {path.data(), nullptr};
+  pid_t pid = -1;
+  EXPECT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  // A program that stops reading early must not end the test by SIGPIPE.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  for (const std::string& part : parts) {
+    // Waits, up to a ceiling that only a hang reaches, until the pipe is read empty.
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int held = 1; held > 0 && std::chrono::steady_clock::now() < ceiling;) {
+      if (::ioctl(in[1], FIONREAD, &held) != 0) break;
+      if (held > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (::write(in[1], part.data(), part.size()) != static_cast<ssize_t>(part.size())) break;
+  }
+  ::close(in[1]);
+  std::signal(SIGPIPE, previous);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {.out = readFile(out), .err = readFile(err), .status = WEXITSTATUS(status), .signal = 0};
 }
 
 // What day16-check prints for its checks selected by `args`, without the verdict:
@@ -141,6 +186,102 @@ TEST(SolvePrograms, PrintTheAnswers) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
   }
+}
+
+TEST(SolvePrograms, ReadStandardInputToItsEndThroughShortReads) {
+  const std::string& layout = day16Sample();
+  const struct {
+    std::string program;
+    std::vector<std::string> parts;
+    std::string out;
+  } cases[] = {
+      {kDay16Solve, {layout.substr(0, 15), layout.substr(15)}, "part 1: 46\npart 2: 51\n"},
+      {kDay22Solve, {"1\n2\n3\n20", "24\n"}, "part 1: 37990510\npart 2: 23\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const auto r = runOnParts(c.program, c.parts);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(SolvePrograms, ExplainSaysWhereTheSecondAnswerComesFrom) {
+  const struct {
+    std::string program;
+    std::string input;
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      // Of the entries that give 5, the one east into row 3 comes before the one south
+      // into column 3.
+      {kDay16Solve,
+       "...\n...\n../",
+       {},
+       "part 1: 3\npart 2: 5\npart 2 entry: row 3, column 1, heading east\n"},
+      {kDay16Solve,
+       "/..\n...\n...",
+       {"--part=2"},
+       "part 2: 5\npart 2 entry: row 1, column 3, heading west\n"},
+      {kDay16Solve,
+       ".\n.\n.",
+       {"--part=2"},
+       "part 2: 3\npart 2 entry: row 1, column 1, heading south\n"},
+      {kDay16Solve,
+       "-\n.\n.",
+       {"--part=2"},
+       "part 2: 3\npart 2 entry: row 3, column 1, heading north\n"},
+      {kDay16Solve, "-\n.\n.", {"--part=1"}, "part 1: 1\n"},
+      {kDay22Solve,
+       std::string(kDay22Sample),
+       {},
+       "part 1: 37990510\npart 2: 23\npart 2 changes: -2,1,-1,3\n"},
+      {kDay22Solve, "0", {"--part", "2"}, "part 2: 0\npart 2 changes: 0,0,0,0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--explain", write("explained", c.input)});
+    const auto r = RunProgram(c.program, args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(Day16Solve, NotesWhereTheStepsCutTheCount) {
+  // A beam that walks every tile of a serpentine, one a step, is cut after 1000.
+  const std::string note =
+      "the 1000 steps ended before the beams had energized every tile they reach; ";
+  const struct {
+    int rows, columns;
+    std::string out, err;
+  } cases[] = {
+      {60, 60, "part 1: 1000\npart 2: 1000\n",
+       "day16-solve: part 1: " + note + "3600 once they settle\nday16-solve: part 2: " + note +
+           "3600 once they settle\n"},
+      {7, 143, "part 1: 1000\npart 2: 1000\n",
+       "day16-solve: part 1: " + note + "1001 once they settle\nday16-solve: part 2: " + note +
+           "1001 once they settle\n"},
+      {10, 100, "part 1: 1000\npart 2: 1000\n", ""},
+      {9, 111, "part 1: 999\npart 2: 999\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns));
+    const std::string layout = write("serpentine", support::SerpentineLayout(c.rows, c.columns));
+    const auto r = RunProgram(kDay16Solve, {layout});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 0);
+  }
+  // With the trace, which takes the steps themselves, the answer and note are the same.
+  const auto traced =
+      RunProgram(kDay16Solve, {"--part=1", "--trace", Scratch::Dir() + "trace",
+                               write("serpentine", support::SerpentineLayout(60, 60))});
+  EXPECT_EQ(traced.out, "part 1: 1000\n");
+  EXPECT_EQ(traced.err, "day16-solve: part 1: " + note + "3600 once they settle\n");
+  EXPECT_EQ(traced.status, 0);
 }
 
 struct Traced {
@@ -239,21 +380,37 @@ TEST(Day16Solve, BadInputLeavesTheTraceFileUnmade) {
 
 struct Unreadable {
   std::string program;
-  std::string file;
+  std::vector<std::string> args;
   std::string err;
 };
 
-TEST(SolvePrograms, RefuseAFileTheyCannotReadWithTheSystemsReason) {
+TEST(SolvePrograms, RefuseAFileTheyCannotOpenWithTheSystemsReason) {
   const std::string missing = Scratch::Dir() + "missing";
+  const std::string sample = write("sample16", day16Sample());
+  const std::string noFolder = Scratch::Dir() + "missing/trace";
   const Unreadable cases[] = {
-      {kDay16Solve, missing, "day16-solve: " + missing + ": No such file or directory\n"},
-      {kDay22Solve, missing, "day22-solve: " + missing + ": No such file or directory\n"},
-      {kDay16Solve, Scratch::Dir(), "day16-solve: " + Scratch::Dir() + ": Is a directory\n"},
-      {kDay22Solve, Scratch::Dir(), "day22-solve: " + Scratch::Dir() + ": Is a directory\n"},
+      {kDay16Solve, {missing}, "day16-solve: " + missing + ": No such file or directory\n"},
+      {kDay22Solve, {missing}, "day22-solve: " + missing + ": No such file or directory\n"},
+      {kDay16Solve, {Scratch::Dir()}, "day16-solve: " + Scratch::Dir() + ": Is a directory\n"},
+      {kDay22Solve, {Scratch::Dir()}, "day22-solve: " + Scratch::Dir() + ": Is a directory\n"},
+      // An empty name shows as ''.
+      {kDay16Solve, {""}, "day16-solve: '': No such file or directory\n"},
+      {kDay22Solve, {"--", ""}, "day22-solve: '': No such file or directory\n"},
+      // After "--" every argument is FILE, a second "--" too.
+      {kDay16Solve, {"--", "--"}, "day16-solve: --: No such file or directory\n"},
+      {kDay16Solve,
+       {"--trace", noFolder, sample},
+       "day16-solve: trace file " + noFolder + ": No such file or directory\n"},
+      {kDay16Solve,
+       {"--trace", "", sample},
+       "day16-solve: trace file '': No such file or directory\n"},
+      {kDay16Solve,
+       {"--trace=", sample},
+       "day16-solve: trace file '': No such file or directory\n"},
   };
   for (const Unreadable& c : cases) {
     SCOPED_TRACE(c.err);
-    const auto r = RunProgram(c.program, {c.file});
+    const auto r = RunProgram(c.program, c.args);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 2);
@@ -271,11 +428,14 @@ TEST(SolvePrograms, RefuseABadOptionAndPointToTheUsage) {
       {kDay16Solve, {"--part", "3"}, R"(--part takes 1 or 2, not "3")"},
       {kDay16Solve, {"--part=12"}, R"(--part takes 1 or 2, not "12")"},
       {kDay16Solve, {"--part"}, "option --part needs a value"},
-      {kDay16Solve, {"--part="}, "option --part needs a value"},
+      {kDay16Solve, {"--part="}, R"(--part takes 1 or 2, not "")"},
+      {kDay16Solve, {"--part", ""}, R"(--part takes 1 or 2, not "")"},
       {kDay16Solve, {"--trace"}, "option --trace needs a value"},
       {kDay16Solve, {"--help=yes"}, "option --help takes no value"},
       {kDay16Solve, {"--bogus"}, R"(unknown option "--bogus")"},
       {kDay16Solve, {"-p", "1"}, R"(unknown option "-p")"},
+      {kDay16Solve, {"-h=x"}, R"(unknown option "-h=x")"},
+      {kDay22Solve, {"-h=", "--help"}, R"(unknown option "-h=")"},
       {kDay16Solve, {"a", "b"}, R"(unexpected argument "b": one FILE at most)"},
       {kDay16Solve, {"a", "--", "-b"}, R"(unexpected argument "-b": one FILE at most)"},
       {kDay22Solve, {"--trace", "t"}, R"(unknown option "--trace")"},
@@ -305,16 +465,21 @@ TEST(SolvePrograms, HelpPrintsTheUsageAndSucceeds) {
     EXPECT_TRUE(day22.out.starts_with("usage: day22-solve [options] [FILE]\n")) << day22.out;
     EXPECT_NE(day22.out.find("\n  --part 1|2  solve only that part\n"), std::string::npos);
     EXPECT_EQ(day22.out.find("--trace"), std::string::npos);
+    EXPECT_NE(day22.out.find("\n  --version   print the version\n"), std::string::npos);
     EXPECT_EQ(day22.status, 0);
   }
 }
 
-TEST(Day16Solve, RefusesATraceFileItCannotCreate) {
-  const std::string trace = Scratch::Dir() + "missing/trace";
-  const auto r = RunProgram(kDay16Solve, {"--trace", trace, write("sample16", day16Sample())});
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "day16-solve: trace file " + trace + ": No such file or directory\n");
-  EXPECT_EQ(r.status, 2);
+TEST(SolvePrograms, VersionPrintsTheVersionAndSucceeds) {
+  for (const auto& [program, name] :
+       {std::pair{kDay16Solve, "day16-solve"}, std::pair{kDay22Solve, "day22-solve"}}) {
+    // Nothing is read: not the input, nor what follows.
+    const auto r = RunProgram(program, {"--version", "--bogus"});
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(std::string(name) + " \\d+\\.\\d+\\.\\d+\n")))
+        << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
 }
 
 TEST(SolvePrograms, OutputThatCannotBeWrittenIsAnError) {

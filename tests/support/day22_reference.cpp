@@ -17,7 +17,7 @@
 
 namespace support {
 
-std::int64_t TextKeyedPart2(std::string_view input) {
+day22::Sequence TextKeyedBest(std::string_view input) {
   // A line earns the same whatever its place, so each distinct line is walked once
   // and earns as often as it occurs: inputs of many repeated lines stay quick.
   std::vector<std::pair<std::string_view, std::int64_t>> lines;
@@ -32,7 +32,8 @@ std::int64_t TextKeyedPart2(std::string_view input) {
     start = end + 1;
   }
 
-  std::unordered_map<std::string, std::int64_t> seq_map;
+  // Each key's total, and the changes that it is the text of.
+  std::unordered_map<std::string, std::pair<std::int64_t, std::array<std::int64_t, 4>>> seq_map;
   for (const auto& [line, occurrences] : lines) {
     std::uint64_t secret = static_cast<std::uint64_t>(utils::MustAtoi(line));
     std::unordered_set<std::string> seen;
@@ -43,20 +44,30 @@ std::int64_t TextKeyedPart2(std::string_view input) {
         values[k] = day22::get_next_secret(values[k - 1]);
       }
       std::string map_str;
+      std::array<std::int64_t, 4> changes{};
       for (std::size_t k = 1; k < values.size(); ++k) {
-        map_str +=
-            std::to_string(day22::get_bannnas(values[k]) - day22::get_bannnas(values[k - 1]));
+        changes[k - 1] = day22::get_bannnas(values[k]) - day22::get_bannnas(values[k - 1]);
+        map_str += std::to_string(changes[k - 1]);
       }
       if (seen.insert(map_str).second) {
-        seq_map[map_str] += occurrences * day22::get_bannnas(values[4]);
+        auto& [earned, its_changes] = seq_map[map_str];
+        earned += occurrences * day22::get_bannnas(values[4]);
+        its_changes = changes;
       }
       secret = values[0];
     }
   }
 
-  std::int64_t total = 0;
-  for (const auto& [map_str, earned] : seq_map) total = std::max(total, earned);
-  return total;
+  day22::Sequence best{.total = -1, .changes = {}};
+  for (const auto& [map_str, entry] : seq_map) {
+    const auto& [earned, changes] = entry;
+    if (earned > best.total || (earned == best.total && changes < best.changes)) {
+      best = {.total = earned, .changes = changes};
+    }
+  }
+  return best;
 }
+
+std::int64_t TextKeyedPart2(std::string_view input) { return TextKeyedBest(input).total; }
 
 }  // namespace support

@@ -21,6 +21,7 @@
 #include "day16/simulation.hpp"
 #include "day16/transition.hpp"
 #include "stop_text.hpp"
+#include "support/layouts.hpp"
 #include "utils/inputs/inputs.hpp"
 #include "utils/output.hpp"
 #include "utils/stop.hpp"
@@ -84,9 +85,31 @@ std::vector<Tile> cellsOf(const grid2d::Grid<Tile>& grid) {
   return cells;
 }
 
+// The moves of one literal step, after the removal: the beams one by one through
+// the turn table, each split beam started with addBeam's scans of the record and
+// the list.
+void literalMoves(Rows G, BeamList& beams, StartBeams& startBeams) {
+  const std::int64_t R = std::ssize(G), C = std::ssize(utils::At(G, 0));
+  const std::size_t n = beams.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    const Beam b = beams[j];
+    if (!(0 <= b.r && b.r < R && 0 <= b.c && b.c < C)) {
+      beams[j].rm = true;
+      continue;
+    }
+    Tile& tile = utils::At(utils::At(G, b.r), b.c);
+    ++tile.energized;
+    const std::optional<Turn> turn = transition(b.dir, tile.object);
+    if (!turn) continue;
+    Beam turned = b;
+    turned.dir = turn->dir;
+    beams[j] = advance(turned);
+    if (turn->split) beams = addBeam(startBeams, std::move(beams), beam(*turn->split, b.r, b.c));
+  }
+}
+
 // The literal simulation, to hold score against: every step renders and counts
-// the whole grid, moves the beams one by one through the turn table, and starts
-// each split beam with addBeam's scans of the record and the list.
+// the whole grid and makes the literal moves.
 std::string literalScore(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& startBeams) {
   const Rows G = grid.Matrix();
   const std::int64_t R = std::ssize(G), C = std::ssize(utils::At(G, 0));
@@ -97,25 +120,23 @@ std::string literalScore(grid2d::Grid<Tile>& grid, BeamList beams, StartBeams& s
     beams = rmBeams(std::span<const Beam>(beams));
     out += std::to_string(i) + " : " + std::to_string(beams.size()) + " : " +
            std::to_string(energy(G)) + "\n";
-    const std::size_t n = beams.size();
-    for (std::size_t j = 0; j < n; ++j) {
-      const Beam b = beams[j];
-      if (!(0 <= b.r && b.r < R && 0 <= b.c && b.c < C)) {
-        beams[j].rm = true;
-        continue;
-      }
-      Tile& tile = utils::At(utils::At(G, b.r), b.c);
-      ++tile.energized;
-      const std::optional<Turn> turn = transition(b.dir, tile.object);
-      if (!turn) continue;
-      Beam turned = b;
-      turned.dir = turn->dir;
-      beams[j] = advance(turned);
-      if (turn->split) beams = addBeam(startBeams, std::move(beams), beam(*turn->split, b.r, b.c));
-    }
+    literalMoves(G, beams, startBeams);
     out += grid.StringWithFormatter(energizedFormatter) + "\n";
   }
   return out + grid.StringWithFormatter(energizedFormatter) + "\n";
+}
+
+// The tiles energized by a literal simulation of `steps` steps from `entry` alone,
+// with no trace: so many steps that the beams settle where score's 1000 do not.
+std::int64_t literalEnergy(std::string_view text, const Beam& entry, std::int64_t steps) {
+  const auto grid = convert(text);
+  StartBeams startBeams;
+  BeamList beams = addBeam(startBeams, {}, entry);
+  for (std::int64_t i = 0; i < steps; ++i) {
+    beams = rmBeams(std::move(beams));
+    literalMoves(grid->Matrix(), beams, startBeams);
+  }
+  return energy(grid->Matrix());
 }
 
 // Part2 as its steps define it: a fresh conversion, record and literal simulation
@@ -730,6 +751,148 @@ TEST(Part1, PrintsOneSimulationFromTheTopLeftHeadingEast) {
 
 TEST(Part1, LongerRowStopsWithInvalidX) {
   EXPECT_EQ(stopText([] { captured([] { return Part1("..\n..."); }); }), "invalid x");
+}
+
+// A layout of `rows` rows of `columns` tiles, each a mirror or splitter with
+// probability `density` and open otherwise.
+std::string layoutOfDensity(std::mt19937& random, int rows, int columns, double density) {
+  std::bernoulli_distribution turns(density);
+  std::string text;
+  for (int r = 0; r < rows; ++r) {
+    if (r > 0) text += '\n';
+    for (int c = 0; c < columns; ++c) text += turns(random) ? "/\\|-"[random() % 4] : '.';
+  }
+  return text;
+}
+
+// What Part1 and Part2 give, scored by the simulation with no trace, and, for
+// layouts small enough, the settled counts of literal simulations of as many steps
+// as the layout has states, after which no beam reaches a tile it has not reached.
+struct Simulated {
+  std::int64_t part1 = 0, part2 = 0;
+  Beam entry2;  // the first edge entry that gives part2
+  std::optional<std::int64_t> settled1, settled2;
+  std::optional<std::pair<std::int64_t, std::int64_t>> traced;  // Part1 and Part2 traced
+};
+
+// The most tiles of a layout that the property tests also run traced.
+constexpr std::int64_t kTracedTiles = 36;
+
+Simulated simulate(const std::string& text, std::int64_t settleTiles) {
+  Simulated got;
+  const auto grid = convert(text);
+  const std::int64_t R = grid->SizeY(), C = grid->SizeX();
+  const std::int64_t steps = std::max<std::int64_t>(kSteps, 4 * R * C + 1);
+  got.part1 = quietly([&] { return Part1(text); });
+  // The quiet simulation is held to the traced one above; small layouts run traced too.
+  if (R * C <= kTracedTiles) {
+    got.traced = {captured([&] { return Part1(text); }).first,
+                  captured([&] { return Part2(text); }).first};
+  }
+  if (R * C <= 4 * settleTiles) got.settled1 = literalEnergy(text, entryBeam(kEast, 0, 0), steps);
+  quietly([&] {
+    const Layout layout(*grid);
+    std::int64_t settled = 0;
+    for (const Beam& entry : edgeEntries(R, C)) {
+      const std::int64_t score = scoreEntry(*copyOf(*grid), layout, entry);
+      if (score > got.part2 || got.entry2 == Beam{}) got.entry2 = entry;
+      got.part2 = std::max(got.part2, score);
+      if (R * C <= settleTiles) settled = std::max(settled, literalEnergy(text, entry, steps));
+    }
+    if (R * C <= settleTiles) got.settled2 = settled;
+    return 0;
+  });
+  return got;
+}
+
+void expectCountsOfTheSimulation(const std::string& text, std::int64_t settleTiles) {
+  SCOPED_TRACE(text);
+  const Simulated simulated = simulate(text, settleTiles);
+  const Counts part1 = CountPart1(text), part2 = CountPart2(text);
+  EXPECT_EQ(part1.energized, simulated.part1);
+  if (simulated.traced) {
+    EXPECT_EQ(part1.energized, simulated.traced->first);
+    EXPECT_EQ(part2.energized, simulated.traced->second);
+  }
+  EXPECT_EQ(part1.entry, entryBeam(kEast, 0, 0));
+  EXPECT_GE(part1.settled, part1.energized);
+  if (simulated.settled1) {
+    EXPECT_EQ(part1.settled, *simulated.settled1);
+  }
+  EXPECT_EQ(part2.energized, simulated.part2);
+  EXPECT_EQ(part2.entry, simulated.entry2);
+  EXPECT_GE(part2.settled, part2.energized);
+  if (simulated.settled2) {
+    EXPECT_EQ(part2.settled, *simulated.settled2);
+  }
+}
+
+TEST(Counts, AreTheSimulationsOnLayoutsOfEverySizeAndDensity) {
+  std::mt19937 random(2016);
+  const double densities[] = {0, 0.01, 0.05, 0.15, 0.3, 0.6, 1};
+  for (int n = 0; n < 240; ++n) {
+    // Mostly small layouts, where the settled counts are simulated too; one row or
+    // one column now and then.
+    const int most = n % 4 == 0 ? 60 : 14;
+    const int rows = n % 10 == 1 ? 1 : 1 + static_cast<int>(random() % most);
+    const int columns = n % 10 == 2 ? 1 : 1 + static_cast<int>(random() % most);
+    const double density = densities[random() % std::size(densities)];
+    expectCountsOfTheSimulation(layoutOfDensity(random, rows, columns, density), 200);
+  }
+}
+
+TEST(Counts, AreTheSimulationsOnLayoutsOfOddShapes) {
+  // Short rows, zero tiles, tiles of no kind, wide characters and final newlines.
+  std::mt19937 random(1622);
+  for (int n = 0; n < 60; ++n) {
+    expectCountsOfTheSimulation(randomLayout(random, 8, 10, 1 + n % 6), 200);
+  }
+  for (const std::string_view text : {"", "\n\n", "/-\\\n|.|\n\\-/", "-\\\n\\/"}) {
+    expectCountsOfTheSimulation(std::string(text), 200);
+  }
+}
+
+TEST(Counts, AreTheSimulationsWhereTheStepsCutTheCountOfManyBeams) {
+  // Serpentines with a few tiles turned into mirrors and splitters: split beams
+  // branch off paths longer than the steps, so a step more or less for a split beam
+  // changes the count.
+  std::mt19937 random(1000);
+  for (int n = 0; n < 150; ++n) {
+    const int rows = 20 + static_cast<int>(random() % 41),
+              columns = 20 + static_cast<int>(random() % 41);
+    std::string text = support::SerpentineLayout(rows, columns);
+    for (int k = 1 + static_cast<int>(random() % 8); k > 0;) {
+      char& tile = text[random() % text.size()];
+      if (tile != '\n') tile = "|-/\\"[k-- % 4];
+    }
+    expectCountsOfTheSimulation(text, 1000);
+  }
+}
+
+TEST(Counts, LongerRowStopsWithInvalidXAsPart1Does) {
+  for (const std::string_view text : {"..\n...", "..\n.\xc3\xa9."}) {
+    EXPECT_EQ(stopText([&] { CountPart1(text); }), "invalid x");
+    EXPECT_EQ(stopText([&] { CountPart2(text); }), "invalid x");
+  }
+}
+
+TEST(Counts, SettleBeyondTheStepsOnPathsLongerThanThem) {
+  // The beam walks every tile of the serpentine, one a step.
+  const struct {
+    int rows, columns;
+    std::int64_t energized, settled;
+  } cases[] = {{60, 60, 1000, 3600},
+               {10, 100, 1000, 1000},
+               {25, 40, 1000, 1000},
+               {9, 111, 999, 999},
+               {7, 143, 1000, 1001}};
+  for (const auto& c : cases) {
+    const std::string text = support::SerpentineLayout(c.rows, c.columns);
+    const Counts part1 = CountPart1(text);
+    EXPECT_EQ(part1.energized, c.energized) << c.rows << "x" << c.columns;
+    EXPECT_EQ(part1.settled, c.settled) << c.rows << "x" << c.columns;
+    expectCountsOfTheSimulation(text, 1000);
+  }
 }
 
 }  // namespace

@@ -13,11 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "day22/lanes.hpp"
+#include "day22/lines.hpp"
 #include "day22/secret.hpp"
-#include "day22/windows.hpp"
+#include "day22/threads.hpp"
 #include "stop_text.hpp"
 #include "support/support.hpp"
 #include "utils/stop.hpp"
+
+namespace day22 {
+
+void PrintTo(const Sequence& s, std::ostream* os) {
+  *os << s.total << " from " << s.changes[0] << "," << s.changes[1] << "," << s.changes[2] << ","
+      << s.changes[3];
+}
+
+}  // namespace day22
 
 namespace {
 
@@ -142,7 +153,7 @@ TEST(BlockWindows, EveryFormThisProcessorRunsPacksEveryWindow) {
     for (auto& count : counts[lane]) count = get_bannnas(secret = get_next_secret(secret));
   }
   int ran = 0;
-  for (const day22::block_windows_form& form : day22::block_windows_forms()) {
+  for (const day22::lanes_form& form : day22::lanes_forms()) {
     if (!form.runs_here()) continue;
     SCOPED_TRACE(form.name);
     ++ran;
@@ -164,7 +175,32 @@ TEST(BlockWindows, EveryFormThisProcessorRunsPacksEveryWindow) {
     }
   }
   EXPECT_GE(ran, 1);
-  EXPECT_TRUE(day22::block_windows_forms().back().runs_here());
+  EXPECT_TRUE(day22::lanes_forms().back().runs_here());
+}
+
+TEST(BlockAdvance, EveryFormThisProcessorRunsTakes2000Steps) {
+  std::mt19937_64 random(64);
+  std::array<std::uint32_t, day22::kSumLanes> starts{};
+  for (std::uint32_t& start : starts) start = static_cast<std::uint32_t>(random() & kMask);
+  starts[0] = 0;
+  starts[1] = 1;
+  std::array<std::uint32_t, day22::kSumLanes> expected{};
+  for (std::size_t lane = 0; lane < starts.size(); ++lane) {
+    std::uint64_t secret = starts[lane];
+    for (int step = 0; step < 2000; ++step) secret = get_next_secret(secret);
+    expected[lane] = static_cast<std::uint32_t>(secret);
+  }
+  EXPECT_EQ(expected[1], 8685429u);
+  for (const day22::lanes_form& form : day22::lanes_forms()) {
+    if (!form.runs_here()) continue;
+    std::array<std::uint32_t, day22::kSumLanes> secrets = starts;
+    form.advance(secrets);
+    EXPECT_EQ(secrets, expected) << form.name;
+    std::array<std::uint32_t, day22::kLanes> few{};
+    std::copy_n(starts.begin(), few.size(), few.begin());
+    form.advance_few(few);
+    EXPECT_TRUE(std::equal(few.begin(), few.end(), expected.begin())) << form.name;
+  }
 }
 
 struct Answer {
@@ -267,7 +303,8 @@ TEST_P(RandomLines, MatchTheTextKeyedReference) {
   EXPECT_EQ(day22::Part1(input), part1Sum);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, RandomLines, testing::Values(1, 2, 5, 15, 16, 17, 31, 33, 48));
+INSTANTIATE_TEST_SUITE_P(Counts, RandomLines,
+                         testing::Values(1, 2, 5, 15, 16, 17, 31, 33, 48, 63, 64, 65, 100, 129));
 
 TEST(Part2, MatchesTheTextKeyedReferenceOnManyRepeatedLines) {
   std::mt19937_64 random(22);
@@ -306,6 +343,11 @@ TEST_P(LineCountBounds, GiveTheReferenceAnswerOnBothSides) {
   const std::string input = joinLines(lines);
   EXPECT_EQ(day22::Part2(input), c.value);
   EXPECT_EQ(TextKeyedPart2(input), c.value);
+  // On one thread, whose table crosses the bounds, and on threads whose tables may.
+  const std::vector<std::uint32_t> starts = day22::read_starts(input);
+  for (const std::size_t threads : {1, 2, 3}) {
+    EXPECT_EQ(day22::best_sequence(starts, threads).total, c.value) << threads << " threads";
+  }
 }
 
 // Every form of 1 earns 9 on the same key: "1" alone answers 9.
@@ -321,6 +363,55 @@ INSTANTIATE_TEST_SUITE_P(
                     // the first of the second 7281 lines, or the 65536th or later.
                     LineCount{7282, "1", {"0"}, "1", 18}, LineCount{65535, "1", {"0"}, "1", 18},
                     LineCount{65536, "0", {"0"}, "1", 9}, LineCount{65537, "1", {"0"}, "1", 18}));
+
+// BestSequence's answer for a best total of 0 rests on this: only a line whose
+// values are all 0 earns nothing in all of its windows.
+TEST(BananaCount, IsAbove0AmongTheValues5To12OfEveryValueButOne) {
+  std::uint64_t silent = 0;
+  for (std::uint64_t start = 1; start <= kMask; ++start) {
+    std::uint64_t secret = start;
+    bool earns = false;
+    for (int k = 1; k <= 12 && !earns; ++k) {
+      secret = get_next_secret(secret);
+      earns = k >= 5 && get_bannnas(secret) > 0;
+    }
+    if (!earns && silent++ == 0) ADD_FAILURE() << "first start that earns nothing: " << start;
+  }
+  EXPECT_EQ(silent, 0u);
+}
+
+TEST(BestSequence, IsTheSequenceThatEarnsTheAnswer) {
+  EXPECT_EQ(day22::BestSequence("1\n2\n3\n2024"), (day22::Sequence{23, {-2, 1, -1, 3}}));
+  // Every window of 0 has the changes 0,0,0,0 and earns nothing; no other sequence
+  // occurs, though every other one earns as little.
+  EXPECT_EQ(day22::BestSequence("0\n16777216"), (day22::Sequence{0, {0, 0, 0, 0}}));
+}
+
+TEST(BestSequence, TakesTheFirstOfEqualTotalsInTheOrderOfTheChanges) {
+  // Random lines, one or two of them, leave many sequences tied at the best total.
+  std::mt19937_64 random(16);
+  for (int n = 0; n < 12; ++n) {
+    const std::string input = std::to_string(random() % 16777216) +
+                              (n % 2 ? "\n" + std::to_string(random() % 16777216) : "");
+    EXPECT_EQ(day22::BestSequence(input), support::TextKeyedBest(input)) << input;
+  }
+}
+
+// Random inputs, each searched on one thread and on several: the same sequence.
+TEST(BestSequence, IsTheSameOnThreadsAsOnOne) {
+  std::mt19937_64 random(3000);
+  for (const std::size_t lines : {1, 15, 17, 200, 511, 512, 513, 1000, 2048, 2999, 3000}) {
+    std::vector<std::string> text(lines);
+    for (std::string& line : text) line = std::to_string(random() % 16777216);
+    const std::string input = joinLines(text);
+    const std::vector<std::uint32_t> starts = day22::read_starts(input);
+    const day22::Sequence one = day22::best_sequence(starts, 1);
+    EXPECT_EQ(day22::BestSequence(input), one) << lines << " lines";
+    for (const std::size_t threads : {2, 3, 16}) {
+      EXPECT_EQ(day22::best_sequence(starts, threads), one) << lines << " lines, " << threads;
+    }
+  }
+}
 
 struct BadInput {
   std::string input;

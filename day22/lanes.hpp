@@ -1,5 +1,6 @@
-// Internal to day22: the windows of many lines, computed side by side, as the numbers
-// that the search keys its totals by.
+// Internal to day22: many lines stepped side by side in vector lanes, in the widest
+// instruction set the processor has: the values that Part1 sums, and the windows
+// that Part2 keys its totals by.
 #pragma once
 
 #include <array>
@@ -13,7 +14,10 @@
 namespace day22 {
 
 inline constexpr int kIterations = 1996;   // windows of five values per line
-inline constexpr std::size_t kLanes = 16;  // lines stepped side by side
+inline constexpr std::size_t kLanes = 16;  // lines whose windows are made side by side
+// Lines that Part1 steps side by side: several vectors a step, whose steps do not
+// wait on each other.
+inline constexpr std::size_t kSumLanes = 64;
 
 // A window's key: its four changes, each of two banana counts and so in -9..9, as
 // the digits of a number in base 19. Each change's text is one digit with an
@@ -28,20 +32,28 @@ inline constexpr std::uint32_t kWindowKeyUnit = 16;
 using WindowBlock = std::array<std::array<std::uint32_t, kLanes>, kIterations>;
 
 // windows[n][lane]: window n (the values n + 1 to n + 5) of the line whose starting
-// value has the low 24 bits starts[lane]. Runs the widest of block_windows_forms that
-// the processor has.
+// value has the low 24 bits starts[lane]. Runs the widest of lanes_forms that the
+// processor has.
 void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
 
-// block_windows compiled for one instruction set. A 32-bit vector multiply, which
-// baseline x86-64 lacks, and wider vectors make it several times faster.
-struct block_windows_form {
+// Each of `secrets`, values below 2^24, advanced by 2000 steps, in the same form;
+// the smaller block for the few lines that are left over, or an input of a few.
+void block_advance(std::array<std::uint32_t, kSumLanes>& secrets);
+void block_advance(std::array<std::uint32_t, kLanes>& secrets);
+
+// block_windows and block_advance compiled for one instruction set. A 32-bit vector
+// multiply, which baseline x86-64 lacks, and wider vectors make them several times
+// faster.
+struct lanes_form {
   std::string_view name;
   bool (*runs_here)();  // whether this processor has the instruction set
   void (*fill)(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
+  void (*advance)(std::array<std::uint32_t, kSumLanes>& secrets);
+  void (*advance_few)(std::array<std::uint32_t, kLanes>& secrets);
 };
 
 // Every form, widest first; the last runs on any x86-64.
-std::span<const block_windows_form> block_windows_forms();
+std::span<const lanes_form> lanes_forms();
 
 // get_next_secret on a value below 2^24, in 32 bits so that many lanes fit a vector.
 constexpr std::uint32_t next_secret32(std::uint32_t v) {

@@ -1,4 +1,4 @@
-#include "day22/windows.hpp"
+#include "day22/lanes.hpp"
 
 namespace day22 {
 namespace {
@@ -37,40 +37,88 @@ namespace {
   }
 }
 
+// The lanes' steps one after another; within a step the lanes do not wait on each
+// other, so a step is a few vectors of independent work.
+template <std::size_t N>
+[[gnu::always_inline]] inline void advance_lanes(std::array<std::uint32_t, N>& secrets) {
+  // A copy of its own, which the steps keep in registers.
+  std::array<std::uint32_t, N> lanes = secrets;
+  for (int step = 0; step < 2000; ++step) {
+    for (std::uint32_t& secret : lanes) secret = next_secret32(secret);
+  }
+  secrets = lanes;
+}
+
 [[gnu::target("avx512f")]] void fill_avx512(const std::array<std::uint32_t, kLanes>& starts,
                                             WindowBlock& windows) {
   fill_windows(starts, windows);
+}
+[[gnu::target("avx512f")]] void advance_avx512(std::array<std::uint32_t, kSumLanes>& secrets) {
+  advance_lanes(secrets);
+}
+[[gnu::target("avx512f")]] void advance_few_avx512(std::array<std::uint32_t, kLanes>& secrets) {
+  advance_lanes(secrets);
 }
 
 [[gnu::target("avx2")]] void fill_avx2(const std::array<std::uint32_t, kLanes>& starts,
                                        WindowBlock& windows) {
   fill_windows(starts, windows);
 }
+[[gnu::target("avx2")]] void advance_avx2(std::array<std::uint32_t, kSumLanes>& secrets) {
+  advance_lanes(secrets);
+}
+[[gnu::target("avx2")]] void advance_few_avx2(std::array<std::uint32_t, kLanes>& secrets) {
+  advance_lanes(secrets);
+}
 
 [[gnu::target("sse4.1")]] void fill_sse41(const std::array<std::uint32_t, kLanes>& starts,
                                           WindowBlock& windows) {
   fill_windows(starts, windows);
 }
+[[gnu::target("sse4.1")]] void advance_sse41(std::array<std::uint32_t, kSumLanes>& secrets) {
+  advance_lanes(secrets);
+}
+[[gnu::target("sse4.1")]] void advance_few_sse41(std::array<std::uint32_t, kLanes>& secrets) {
+  advance_lanes(secrets);
+}
 
 void fill_baseline(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows) {
   fill_windows(starts, windows);
 }
+void advance_baseline(std::array<std::uint32_t, kSumLanes>& secrets) { advance_lanes(secrets); }
+void advance_few_baseline(std::array<std::uint32_t, kLanes>& secrets) { advance_lanes(secrets); }
 
-constexpr std::array<block_windows_form, 4> kForms{{
-    {"avx512f", [] { return __builtin_cpu_supports("avx512f") != 0; }, fill_avx512},
-    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, fill_avx2},
-    {"sse4.1", [] { return __builtin_cpu_supports("sse4.1") != 0; }, fill_sse41},
-    {"x86-64", [] { return true; }, fill_baseline},
+constexpr std::array<lanes_form, 4> kForms{{
+    {"avx512f", [] { return __builtin_cpu_supports("avx512f") != 0; }, fill_avx512, advance_avx512,
+     advance_few_avx512},
+    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, fill_avx2, advance_avx2,
+     advance_few_avx2},
+    {"sse4.1", [] { return __builtin_cpu_supports("sse4.1") != 0; }, fill_sse41, advance_sse41,
+     advance_few_sse41},
+    {"x86-64", [] { return true; }, fill_baseline, advance_baseline, advance_few_baseline},
 }};
+
+const lanes_form& widest_form() {
+  for (const lanes_form& form : kForms) {
+    if (form.runs_here()) return form;
+  }
+  return kForms.back();
+}
 
 }  // namespace
 
-std::span<const block_windows_form> block_windows_forms() { return kForms; }
+std::span<const lanes_form> lanes_forms() { return kForms; }
 
 void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows) {
-  for (const block_windows_form& form : kForms) {
-    if (form.runs_here()) return form.fill(starts, windows);
-  }
+  widest_form().fill(starts, windows);
+}
+
+void block_advance(std::array<std::uint32_t, kSumLanes>& secrets) {
+  widest_form().advance(secrets);
+}
+
+void block_advance(std::array<std::uint32_t, kLanes>& secrets) {
+  widest_form().advance_few(secrets);
 }
 
 }  // namespace day22

@@ -1,0 +1,19 @@
+// write-bench-inputs: writes the inputs that bench/solve_ratio.sh times the solve
+// programs on into the folder given, the same that the benchmarks make.
+#include <fstream>
+#include <string>
+
+#include "layouts.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::string folder = std::string(argv[1]) + "/";
+  const auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(folder + name, std::ios::binary) << text;
+  };
+  write("day16-110-dense.txt", bench::BeamLayout(110, 6, 16));
+  write("day16-1000-sparse.txt", bench::BeamLayout(1000, 500, 16));
+  write("day22-2000.txt", bench::SecretLines(2000, 22));
+  write("day22-200000.txt", bench::SecretLines(200'000, 22));
+  return 0;
+}
