@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -475,8 +474,7 @@ TEST(SolvePrograms, VersionPrintsTheVersionAndSucceeds) {
        {std::pair{kDay16Solve, "day16-solve"}, std::pair{kDay22Solve, "day22-solve"}}) {
     // Nothing is read: not the input, nor what follows.
     const auto r = RunProgram(program, {"--version", "--bogus"});
-    EXPECT_TRUE(std::regex_match(r.out, std::regex(std::string(name) + " \\d+\\.\\d+\\.\\d+\n")))
-        << r.out;
+    EXPECT_EQ(r.out, std::string(name) + " " + PROJECT_VERSION + "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
   }
