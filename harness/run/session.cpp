@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "harness/run/capture.hpp"
-#include "harness/run/lock_until.hpp"
+#include "harness/run/take_until.hpp"
 
 namespace harness {
 namespace {
