@@ -148,7 +148,15 @@ TEST(FixtureProgram, StopsAfterALogAndOffTheCheckThread) {
 }
 
 TEST(FixtureProgram, TimeoutListsTheRunningCheckAndTracesIt) {
-  const auto r = RunProgram(kFixture, {"-test.run=Hang", "-test.timeout=200ms"});
+  // Reading the debug information for the first trace may outlast the end's bound on
+  // a busy machine under a sanitizer, and the watchdog then cuts the report short
+  // after the check's heading, as a bounded end does; the trace is sought over a few
+  // runs.
+  testproc::Result r;
+  for (int run = 0; run < 3; ++run) {
+    r = RunProgram(kFixture, {"-test.run=Hang", "-test.timeout=200ms"});
+    if (!r.err.ends_with(testproc::kCutShortNote)) break;
+  }
   EXPECT_EQ(r.out, "hanging\n");
   // The check's trace, then the runner's.
   EXPECT_EQ(

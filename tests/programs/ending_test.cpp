@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testproc::Faults;
+using testproc::kCutShortNote;
 using testproc::kTestPassPrints;
 using testproc::kTestPassVerbose;
 using testproc::kTestStopOut;
@@ -41,8 +42,6 @@ constexpr bool kThreadSanitized = THREAD_SANITIZED;
 constexpr auto kEndBound = 1s;
 constexpr auto kSlack = 3s;
 // What the watchdog writes when it ends an end at the bound.
-constexpr std::string_view kCutShortNote =
-    "\n(cut short: an end of the process takes 1s at most)\n";
 
 // The whole output of day16-check without flags, which every cut-short run's output
 // must begin.

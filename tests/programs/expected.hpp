@@ -38,6 +38,9 @@ inline std::string TimeoutHead(std::string_view limit) {
 inline const std::string kNoAnswer = "(no answer)";
 inline const std::string kNotStarted = "(its thread had not started)";
 
+// What the watchdog writes when it ends an end at its bound.
+inline const std::string kCutShortNote = "\n(cut short: an end of the process takes 1s at most)\n";
+
 // The line that ends a trace cut at the most calls that it holds.
 inline const std::string kOuterCallsNotShown = "    ... (outer calls not shown)\n";
 

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "expected.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 
@@ -31,6 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testproc::Faults;
+using testproc::kCutShortNote;
 using testproc::RunFaulty;
 using testproc::RunProgram;
 
@@ -40,8 +42,6 @@ using testproc::kDay22Solve;
 using testproc::kFixture;
 constexpr bool kSanitized = SANITIZED;
 
-constexpr std::string_view kCutShortNote =
-    "\n(cut short: an end of the process takes 1s at most)\n";
 // An end's bound, and what a loaded machine may add to a process's start and end: a
 // ceiling that only a hang passes.
 constexpr auto kEndBound = 1s;
