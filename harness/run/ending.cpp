@@ -102,20 +102,20 @@ class FaultsLeave {
 };
 
 // The trace of `trace`, under its heading, or a note where it cannot be made: a trace
-// is best effort.
-void writeTrace(OutputSink& err, const ReportTrace& trace, Clock::time_point deadline) noexcept {
-  (void)err.WriteUntil(trace.heading, deadline);
+// is best effort. Whether all of it went out by `deadline`.
+bool writeTrace(OutputSink& err, const ReportTrace& trace, Clock::time_point deadline) noexcept {
+  if (err.WriteUntil(trace.heading, deadline) != 0) return false;
   try {
     const std::string text = trace.frames == nullptr || trace.frames->Empty()
                                  ? std::string(trace.missing) + "\n"
                              : trace.thrown ? FormatThrownTrace(*trace.frames)
                                             : FormatTrace(*trace.frames);
     const std::string_view pieces[] = {text, "\n"};
-    (void)err.WriteUntil(pieces, deadline);
+    return err.WriteUntil(pieces, deadline) == 0;
   } catch (const std::exception& e) {
-    (void)err.WriteUntil(NoTrace(e.what()).View(), deadline);
+    return err.WriteUntil(NoTrace(e.what()).View(), deadline) == 0;
   } catch (...) {
-    (void)err.WriteUntil(NoTrace(kUnknownFailure).View(), deadline);
+    return err.WriteUntil(NoTrace(kUnknownFailure).View(), deadline) == 0;
   }
 }
 
@@ -277,9 +277,13 @@ void OutputOwned::Finish(const Report& report) && noexcept {
       const std::string_view newline[] = {"\n"};
       (void)err.WriteUntil(newline, deadlines.lines);
     }
-    (void)err.WriteUntil(report.err, deadlines.lines);
+    bool whole = err.WriteUntil(report.err, deadlines.lines) == 0;
     const FaultsLeave faultsLeave(err.Descriptor(), end_.how_);
-    for (const ReportTrace& trace : report.traces) writeTrace(err, trace, deadlines.traces);
+    for (const ReportTrace& trace : report.traces) {
+      whole = whole && writeTrace(err, trace, deadlines.traces);
+    }
+    // A report that missed its deadlines says so, as the watchdog's cut would.
+    if (!whole) WriteNote(err.Descriptor(), kCutShort);
   }
   LeaveNow(end_.how_);
 }
