@@ -90,6 +90,14 @@ void expectLinesThenTheReport(std::string_view out, std::string_view report,
       << out.substr(at, 400);
 }
 
+// Whether a timeout's report names TestHangInTrace as running: on a loaded machine
+// the alarm can fire before the check has begun, and then no trace hangs. A test of
+// the hang runs the program again, a few times at most, until the check had begun.
+bool namesTheHang(std::string_view err) {
+  return err.find("running tests:\n\tTestHangInTrace (") != std::string_view::npos;
+}
+constexpr int kRunsForTheHang = 3;
+
 // Whether this process may hide /proc from a program (a mount namespace of its own).
 bool canHideProc() {
   return std::system("unshare -m sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") == 0;
@@ -234,20 +242,20 @@ TEST_P(WithoutSpares, TheReportFollowsStandardOutputsLines) {
   if (c.tooFewForASanitizer && kSanitized) {
     GTEST_SKIP() << "the sanitizers' runtimes need more descriptors of their own";
   }
-  const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=30ms"},
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=100ms"},
                            faults([&](Faults& f) {
                              f.shellSetup = c.setup;
                              f.stderrJoinsStdout = true;
                              // A reader that stalls as the check prints and then crawls,
                              // so that the end begins with the check stuck in a write.
                              f.readBytesThenStall = 4096;
-                             f.resumeStdoutAfter = 150ms;
+                             f.resumeStdoutAfter = 250ms;
                              f.readBytesPerSecond = 200'000;
                            }));
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(r.status, 2);
-  EXPECT_LT(r.elapsed, 30ms + kEndBound + kSlack);
-  expectLinesThenTheReport(r.out, "panic: test timed out after 30ms\n",
+  EXPECT_LT(r.elapsed, 100ms + kEndBound + kSlack);
+  expectLinesThenTheReport(r.out, "panic: test timed out after 100ms\n",
                            "=== RUN   TestLoopPrint\n");
 }
 
@@ -294,11 +302,16 @@ TEST_P(BlockedSignals, TheTimeoutStillTracesBothThreads) {
 }
 
 TEST_P(BlockedSignals, TheWatchdogStillEndsAnEndThatHangs) {
-  const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=10ms"},
-                           faults([&](Faults& f) { f.blockedSignals = GetParam().signals; }));
-  EXPECT_FALSE(r.killed);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.ends_with(kCutShortNote)) << r.err;
+  std::string err;
+  for (int run = 0; run < kRunsForTheHang && !namesTheHang(err); ++run) {
+    const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=100ms"},
+                             faults([&](Faults& f) { f.blockedSignals = GetParam().signals; }));
+    EXPECT_FALSE(r.killed);
+    EXPECT_EQ(r.status, 2);
+    err = r.err;
+  }
+  ASSERT_TRUE(namesTheHang(err)) << err;
+  EXPECT_TRUE(err.ends_with(kCutShortNote)) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, BlockedSignals,
@@ -392,13 +405,13 @@ TEST_P(CrawlingReader, GetsTheReportAfterWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, CrawlingReader,
     testing::Values(Crawl{"verbose",
-                          {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=50ms"},
-                          "panic: test timed out after 50ms\n",
+                          {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=100ms"},
+                          "panic: test timed out after 100ms\n",
                           "=== RUN   TestLoopPrint\n"},
                     // Standard error joins standard output in the mode itself, in one stream.
                     Crawl{"test2json",
-                          {"-test.run=^TestLoopPrint$", "-test.v=test2json", "-test.timeout=50ms"},
-                          "panic: test timed out after 50ms\n",
+                          {"-test.run=^TestLoopPrint$", "-test.v=test2json", "-test.timeout=100ms"},
+                          "panic: test timed out after 100ms\n",
                           "\x16=== RUN   TestLoopPrint\n"}),
     [](const testing::TestParamInfo<Crawl>& testCase) { return testCase.param.what; });
 
@@ -442,31 +455,35 @@ TEST_P(WatchdogNote, ReachesStandardError) {
   if (c.hidesProc && kSanitized) GTEST_SKIP() << "the sanitizers' runtimes read /proc";
   if (c.hidesProc && !canHideProc()) GTEST_SKIP() << "no mount namespace for this process";
   const std::string file = testing::TempDir() + "inherited_test_note_" + c.what;
-  std::remove(file.c_str());
-  int ends[2] = {-1, -1};
-  if (c.toSocket) {
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  std::string err;
+  for (int run = 0; run < kRunsForTheHang && !namesTheHang(err); ++run) {
+    std::remove(file.c_str());
+    int ends[2] = {-1, -1};
+    if (c.toSocket) {
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    }
+    const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=100ms"},
+                             faults([&](Faults& f) {
+                               f.shellSetup = c.setup;
+                               if (c.toFile) f.stderrFile = file;
+                               if (c.toSocket) f.stderrFd = ends[1];
+                             }));
+    err = r.err;
+    if (c.toFile) {
+      std::stringstream text;
+      text << std::ifstream(file).rdbuf();
+      err = text.str();
+    }
+    if (c.toSocket) {
+      ::close(ends[1]);
+      err = drain(ends[0]);
+      ::close(ends[0]);
+    }
+    EXPECT_FALSE(r.killed);
+    EXPECT_EQ(r.status, 2);
   }
-  const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=10ms"},
-                           faults([&](Faults& f) {
-                             f.shellSetup = c.setup;
-                             if (c.toFile) f.stderrFile = file;
-                             if (c.toSocket) f.stderrFd = ends[1];
-                           }));
-  std::string err = r.err;
-  if (c.toFile) {
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    err = text.str();
-  }
-  if (c.toSocket) {
-    ::close(ends[1]);
-    err = drain(ends[0]);
-    ::close(ends[0]);
-  }
-  EXPECT_FALSE(r.killed);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(err.starts_with("panic: test timed out after 10ms\n")) << err;
+  EXPECT_TRUE(err.starts_with("panic: test timed out after 100ms\n")) << err;
+  ASSERT_TRUE(namesTheHang(err)) << err;
   EXPECT_TRUE(err.ends_with(kCutShortNote)) << err;
 }
 
