@@ -242,16 +242,17 @@ TEST_P(WithoutSpares, TheReportFollowsStandardOutputsLines) {
   if (c.tooFewForASanitizer && kSanitized) {
     GTEST_SKIP() << "the sanitizers' runtimes need more descriptors of their own";
   }
-  const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=100ms"},
-                           faults([&](Faults& f) {
-                             f.shellSetup = c.setup;
-                             f.stderrJoinsStdout = true;
-                             // A reader that stalls as the check prints and then crawls,
-                             // so that the end begins with the check stuck in a write.
-                             f.readBytesThenStall = 4096;
-                             f.resumeStdoutAfter = 250ms;
-                             f.readBytesPerSecond = 200'000;
-                           }));
+  const auto r =
+      RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=100ms"},
+                faults([&](Faults& f) {
+                  f.shellSetup = c.setup;
+                  f.stderrJoinsStdout = true;
+                  // A reader that stalls as the check prints and then crawls,
+                  // so that the end begins with the check stuck in a write.
+                  f.readBytesThenStall = 4096;
+                  f.resumeStdoutAfter = 250ms;
+                  f.readBytesPerSecond = 200'000;
+                }));
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(r.status, 2);
   EXPECT_LT(r.elapsed, 100ms + kEndBound + kSlack);
@@ -454,7 +455,8 @@ TEST_P(WatchdogNote, ReachesStandardError) {
   const NoteTo& c = GetParam();
   if (c.hidesProc && kSanitized) GTEST_SKIP() << "the sanitizers' runtimes read /proc";
   if (c.hidesProc && !canHideProc()) GTEST_SKIP() << "no mount namespace for this process";
-  const std::string file = testing::TempDir() + "inherited_test_note_" + c.what;
+  const std::string file =
+      testing::TempDir() + "inherited_test_note_" + c.what + "_" + std::to_string(::getpid());
   std::string err;
   for (int run = 0; run < kRunsForTheHang && !namesTheHang(err); ++run) {
     std::remove(file.c_str());
