@@ -1,4 +1,4 @@
-#include "harness/run/trace.hpp"
+#include "harness/run/trace/trace.hpp"
 
 #include <dlfcn.h>
 
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/run/symbolize.hpp"
-#include "harness/run/trace_names.hpp"
+#include "harness/run/trace/symbolize.hpp"
+#include "harness/run/trace/trace_names.hpp"
 
 namespace harness {
 namespace {
