@@ -34,9 +34,9 @@ using namespace std::chrono_literals;
 using testproc::Faults;
 using testproc::kCutShortNote;
 using testproc::kNoAnswer;
-using testproc::TimeoutHead;
 using testproc::RunFaulty;
 using testproc::RunProgram;
+using testproc::TimeoutHead;
 
 using testproc::kDay16;
 using testproc::kDay22;

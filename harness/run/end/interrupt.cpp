@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "harness/run/end/monotonic.hpp"
-#include "harness/run/end/signal_table.hpp"
 #include "harness/run/end/setup.hpp"
+#include "harness/run/end/signal_table.hpp"
 
 namespace harness {
 namespace {

@@ -53,8 +53,9 @@ PreparedEnding::PreparedEnding() {
   PrepareInterrupts();
   // Only now that each has its handler: one that was pending when the process
   // started (sent from outside) finds the handler, which ignores it.
-  Require(UnblockSignals({HarnessSignal::capture, HarnessSignal::watchdog, HarnessSignal::interrupt}),
-          "unblock the harness's signals");
+  Require(
+      UnblockSignals({HarnessSignal::capture, HarnessSignal::watchdog, HarnessSignal::interrupt}),
+      "unblock the harness's signals");
 }
 
 PreparedEnding::~PreparedEnding() {

@@ -24,7 +24,8 @@ bool sameDestination(const OutputSink& a, const OutputSink& b) {
 
 RunLimit::RunLimit(Duration runLimit, std::chrono::steady_clock::time_point start)
     : limit(runLimit),
-      deadline(limit <= Duration::zero() || limit > std::chrono::steady_clock::time_point::max() - start
+      deadline(limit <= Duration::zero() ||
+                       limit > std::chrono::steady_clock::time_point::max() - start
                    ? std::chrono::steady_clock::time_point::max()
                    : start + limit) {}
 

@@ -64,9 +64,9 @@ void RequireSignalQueue() {
   constexpr rlim_t kNeeded = 2 + kQueuedBeyondTimers;
   if (queue.rlim_cur != RLIM_INFINITY && queue.rlim_cur < kNeeded) {
     const std::string most = std::to_string(queue.rlim_cur);
-    utils::Panic(utils::Error{SetupFailure(
-        "end a run with at most " + most + " signals queued (ulimit -i " + most + ")",
-        "it needs " + std::to_string(kNeeded))});
+    utils::Panic(utils::Error{
+        SetupFailure("end a run with at most " + most + " signals queued (ulimit -i " + most + ")",
+                     "it needs " + std::to_string(kNeeded))});
   }
 }
 

@@ -8,9 +8,9 @@
 
 #include "harness/run/end/monotonic.hpp"
 #include "harness/run/end/output_sink.hpp"
+#include "harness/run/end/setup.hpp"
 #include "harness/run/end/signal_table.hpp"
 #include "harness/run/lines/texts.hpp"
-#include "harness/run/end/setup.hpp"
 
 namespace harness {
 namespace {
