@@ -90,7 +90,8 @@ std::string nameOf(const testing::TestParamInfo<Outside>& testCase) { return tes
 // The fixture's TestPrintsThenHangs, started by `launcher` with its arguments where
 // there is one, with `signals` sent once it is ready: what it printed, and how it
 // ended.
-testproc::FaultyResult printThenHang(std::vector<std::string> launcher, std::vector<int> signals) {
+testproc::FaultyResult printThenHang(const std::vector<std::string>& launcher,
+                                     std::vector<int> signals) {
   std::vector<std::string> args = launcher;
   args.push_back(kFixture);
   args.push_back("-test.run=^TestPrintsThenHangs$");

@@ -16,7 +16,7 @@ void Require(bool succeeded, std::string_view step);
 
 // The handler of a signal, with the flags beyond SA_SIGINFO and the signals it blocks.
 struct Handler {
-  void (*function)(int, siginfo_t*, void*);
+  void (*function)(int, siginfo_t*, void*) = nullptr;
   int flags = 0;
   sigset_t mask{};
 };
