@@ -26,8 +26,14 @@ std::optional<Hub> chooseHub(const SearchLayout& layout, const std::vector<Searc
   return std::nullopt;
 }
 
-// Counts the entries in order until a hub is made, or the searches have stood on as
-// many tiles as the layout has; gives the hub, if any, and how many were counted.
+// The most entries counted one by one while no hub is made, and the share of the
+// layout's tiles that their searches may stand on: where the beams mostly meet in one
+// region, the first few entries already reach it.
+constexpr std::size_t kEntriesBeforeAHub = 32;
+constexpr std::int64_t kTilesBeforeAHub = 16;  // one in this many
+
+// Counts the entries in order until a hub is made or the limits above pass; gives
+// the hub, if any, and how many were counted.
 std::pair<std::optional<Hub>, std::size_t> countUntilAHub(const SearchLayout& layout,
                                                           std::span<const Beam> entries,
                                                           std::span<EntryCount> counts,
@@ -37,7 +43,8 @@ std::pair<std::optional<Hub>, std::size_t> countUntilAHub(const SearchLayout& la
   search.Remember(&taken);
   std::int64_t stood = 0;
   std::size_t i = 0;
-  for (; i < entries.size() && stood < layout.Rows() * layout.Columns(); ++i) {
+  const std::int64_t most = layout.Rows() * layout.Columns() / kTilesBeforeAHub;
+  for (; i < std::min(entries.size(), kEntriesBeforeAHub) && stood <= most; ++i) {
     taken.clear();
     counts[i] = search.Count(entries[i]);
     stood += counts[i].settled;

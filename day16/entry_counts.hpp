@@ -26,9 +26,9 @@ struct Sharing {
 std::int64_t hubTiles(const SearchLayout& layout);
 
 // The count of every entry of `entries`, in their order, on `layout`. The entries
-// are searched one by one until one's beams stand on `sharing.hubFrom` tiles (or the
-// searches have stood on as many tiles as the layout has), and a hub is made from
-// its search where one repays; the rest are shared between threads.
+// are searched one by one until one's beams stand on `sharing.hubFrom` tiles (or a
+// few have been), and a hub is made from its search where one repays; the rest are
+// shared between threads.
 std::vector<EntryCount> countEntries(const SearchLayout& layout, std::span<const Beam> entries,
                                      const Sharing& sharing);
 

@@ -2,21 +2,19 @@
 
 namespace day16 {
 
-PlaceMarks::PlaceMarks(std::size_t places)
-    : directory_((places >> kPageBits) + 1, nullptr) {}
+PlaceMarks::PlaceMarks(std::size_t places) : directory_(places / kPage + 1, kNone) {}
 
-std::uint8_t* PlaceMarks::take(std::size_t slot) {
-  // A page that an earlier search made and Clear emptied, or a new one.
-  if (slots_.size() == pages_.size()) pages_.push_back(std::make_unique<Page>());
-  Page& page = *pages_[slots_.size()];
+std::uint32_t PlaceMarks::take(std::size_t slot) {
+  // A page that an earlier search used and Clear emptied, or a new one.
+  if (slots_.size() == pages_.size()) pages_.emplace_back();
   slots_.push_back(slot);
-  return page.data();
+  return static_cast<std::uint32_t>(slots_.size() - 1);
 }
 
 void PlaceMarks::Clear() {
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    pages_[i]->fill(0);
-    directory_[slots_[i]] = nullptr;
+  for (std::size_t page = 0; page < slots_.size(); ++page) {
+    pages_[page].fill(0);
+    directory_[slots_[page]] = kNone;
   }
   slots_.clear();
 }

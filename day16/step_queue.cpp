@@ -47,8 +47,9 @@ std::optional<std::int64_t> StepQueue::firstInRing() const {
 }
 
 std::optional<std::int64_t> StepQueue::Take(std::vector<SearchState>& into) {
+  // A state waits apart only where it is further ahead than every state in the ring.
   std::optional<std::int64_t> step = firstInRing();
-  if (!later_.empty() && (!step || later_.front().first < *step)) step = later_.front().first;
+  if (!step && !later_.empty()) step = later_.front().first;
   if (!step) return std::nullopt;
   now_ = *step;
   // The states further on that have come within the ring's reach move into it.
