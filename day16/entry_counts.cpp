@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "day16/entries.hpp"
 #include "day16/hub.hpp"
 
 namespace day16 {
@@ -29,26 +33,41 @@ std::optional<Hub> chooseHub(const SearchLayout& layout, const std::vector<Searc
 // The most entries counted one by one while no hub is made, and the share of the
 // layout's tiles that their searches may stand on: where the beams mostly meet in one
 // region, the first few entries already reach it.
-constexpr std::size_t kEntriesBeforeAHub = 32;
+constexpr std::int64_t kEntriesBeforeAHub = 32;
 constexpr std::int64_t kTilesBeforeAHub = 16;  // one in this many
+
+// The entries' counts, each also kept where the caller asks for all of them.
+class Tally {
+ public:
+  explicit Tally(std::span<EntryCount> each) : each_(each) {}
+  void Add(std::int64_t index, const EntryCount& count) {
+    best_.Add(index, count);
+    if (!each_.empty()) each_[static_cast<std::size_t>(index)] = count;
+  }
+  BestEntry& Best() { return best_; }
+
+ private:
+  std::span<EntryCount> each_;
+  BestEntry best_;
+};
 
 // Counts the entries in order until a hub is made or the limits above pass; gives
 // the hub, if any, and how many were counted.
-std::pair<std::optional<Hub>, std::size_t> countUntilAHub(const SearchLayout& layout,
-                                                          std::span<const Beam> entries,
-                                                          std::span<EntryCount> counts,
-                                                          std::int64_t hubFrom) {
+std::pair<std::optional<Hub>, std::int64_t> countUntilAHub(const SearchLayout& layout,
+                                                            std::int64_t hubFrom, Tally& tally) {
   EntrySearch search(layout);
   std::vector<SearchState> taken;
   search.Remember(&taken);
+  const std::int64_t R = layout.Rows(), C = layout.Columns();
+  const std::int64_t last = std::min<std::int64_t>(edgeEntryCount(R, C), kEntriesBeforeAHub);
   std::int64_t stood = 0;
-  std::size_t i = 0;
-  const std::int64_t most = layout.Rows() * layout.Columns() / kTilesBeforeAHub;
-  for (; i < std::min(entries.size(), kEntriesBeforeAHub) && stood <= most; ++i) {
+  std::int64_t i = 0;
+  for (; i < last && stood <= R * C / kTilesBeforeAHub; ++i) {
     taken.clear();
-    counts[i] = search.Count(entries[i]);
-    stood += counts[i].settled;
-    if (counts[i].settled >= hubFrom) return {chooseHub(layout, taken, counts[i].settled), i + 1};
+    const EntryCount count = search.Count(edgeEntry(R, C, i));
+    tally.Add(i, count);
+    stood += count.settled;
+    if (count.settled >= hubFrom) return {chooseHub(layout, taken, count.settled), i + 1};
   }
   return {std::nullopt, i};
 }
@@ -59,33 +78,49 @@ std::int64_t hubTiles(const SearchLayout& layout) {
   return std::clamp<std::int64_t>(layout.Rows() * layout.Columns() / 4, 1, 4096);
 }
 
-std::vector<EntryCount> countEntries(const SearchLayout& layout, std::span<const Beam> entries,
-                                     const Sharing& sharing) {
-  std::vector<EntryCount> counts(entries.size());
-  sharing.request.Start(entries.size());
+void BestEntry::Add(std::int64_t index, const EntryCount& count) {
+  Add(BestEntry{.energized = count.energized, .entry = index, .settled = count.settled});
+}
+
+void BestEntry::Add(const BestEntry& other) {
+  if (other.energized > energized || (other.energized == energized && other.entry < entry)) {
+    energized = other.energized;
+    entry = other.entry;
+  }
+  settled = std::max(settled, other.settled);
+}
+
+BestEntry countEdgeEntries(const SearchLayout& layout, const Sharing& sharing,
+                           std::span<EntryCount> each) {
+  const std::int64_t R = layout.Rows(), C = layout.Columns(), entries = edgeEntryCount(R, C);
+  sharing.request.Start(static_cast<std::size_t>(entries));
+  Tally first(each);
   std::optional<Hub> hub;
-  std::size_t counted = 0;
-  if (sharing.hubFrom) std::tie(hub, counted) = countUntilAHub(layout, entries, counts, *sharing.hubFrom);
-  sharing.request.Advance(counted);
+  std::int64_t counted = 0;
+  if (sharing.hubFrom) std::tie(hub, counted) = countUntilAHub(layout, *sharing.hubFrom, first);
+  sharing.request.Advance(static_cast<std::size_t>(counted));
   // Each thread takes the next entry that none has taken.
-  std::atomic<std::size_t> next{counted};
-  const std::size_t rest = entries.size() - counted;
-  const auto tiles = static_cast<std::size_t>(std::max<std::int64_t>(1, layout.Rows() * layout.Columns()));
-  const std::size_t threads = workers::ThreadsFor(rest, std::max<std::size_t>(1, kWorkPerThread / tiles), sharing.request.threads);
-  workers::Run(threads, [&](std::size_t, std::size_t) {
+  std::atomic<std::int64_t> next{counted};
+  const auto rest = static_cast<std::size_t>(entries - counted);
+  const auto tiles = static_cast<std::size_t>(std::max<std::int64_t>(1, R * C));
+  const std::size_t threads = workers::ThreadsFor(
+      rest, std::max<std::size_t>(1, kWorkPerThread / tiles), sharing.request.threads);
+  std::vector<Tally> tallies(threads, Tally(each));
+  workers::Run(threads, [&](std::size_t index, std::size_t) {
     try {
       EntrySearch search(layout, hub ? &*hub : nullptr);
       const auto take = [&] { return next.fetch_add(1, std::memory_order_relaxed); };
-      for (std::size_t i = take(); i < entries.size(); i = take()) {
-        counts[i] = search.Count(entries[i]);
+      for (std::int64_t i = take(); i < entries; i = take()) {
+        tallies[index].Add(i, search.Count(edgeEntry(R, C, i)));
         sharing.request.Advance(1);
       }
     } catch (...) {
-      next = entries.size();  // the others stop at their next entry
+      next = entries;  // the others stop at their next entry
       throw;
     }
   });
-  return counts;
+  for (Tally& tally : tallies) first.Best().Add(tally.Best());
+  return first.Best();
 }
 
 }  // namespace day16

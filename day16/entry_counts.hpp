@@ -1,20 +1,18 @@
-// Internal to the day16 package: the counts of many entries of one layout, which
+// Internal to the day16 package: the counts of every edge entry of one layout, which
 // share a hub where their beams meet, spread over threads.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
-#include "day16/beam.hpp"
 #include "day16/search.hpp"
 #include "day16/search_layout.hpp"
 #include "utils/workers/workers.hpp"
 
 namespace day16 {
 
-// How countEntries goes about its work.
+// How countEdgeEntries goes about its work.
 struct Sharing {
   workers::Request request;  // the threads, and where progress goes
   // The fewest tiles that the beams of an entry must stand on for a hub to be made
@@ -25,11 +23,25 @@ struct Sharing {
 // The fewest tiles for a hub on `layout`: a quarter of its tiles, at most 4096.
 std::int64_t hubTiles(const SearchLayout& layout);
 
-// The count of every entry of `entries`, in their order, on `layout`. The entries
-// are searched one by one until one's beams stand on `sharing.hubFrom` tiles (or a
-// few have been), and a hub is made from its search where one repays; the rest are
-// shared between threads.
-std::vector<EntryCount> countEntries(const SearchLayout& layout, std::span<const Beam> entries,
-                                     const Sharing& sharing);
+// What Part2 takes from the entries' counts: the most tiles energized, the first
+// entry, by its index in edgeEntries, that gives it, and the most once beams settle.
+struct BestEntry {
+  std::int64_t energized = 0;
+  std::int64_t entry = 0;
+  std::int64_t settled = 0;
+  bool operator==(const BestEntry&) const = default;
+
+  // The best with the count of the entry at `index` too; in any order of the entries.
+  void Add(std::int64_t index, const EntryCount& count);
+  // The best of both.
+  void Add(const BestEntry& other);
+};
+
+// The best of the counts of the edge entries of `layout`, and, where `each` is not
+// empty, every entry's count in it, by index. The entries are searched one by one
+// until one's beams stand on `sharing.hubFrom` tiles (or a few have been), and a hub
+// is made from its search where one repays; the rest are shared between threads.
+BestEntry countEdgeEntries(const SearchLayout& layout, const Sharing& sharing,
+                           std::span<EntryCount> each = {});
 
 }  // namespace day16

@@ -21,9 +21,9 @@ EntrySearch::EntrySearch(const SearchLayout& layout, const Hub* hub)
 // The beams from an entry whose beams reach the hub go on to stand on every tile the
 // hub covers, and on the tiles of the states they reach without going through the
 // hub's: a search around the hub finds those, at their earliest steps. Where the hub's
-// beams are known to stand in all their states within the steps, that is the count;
-// otherwise the steps cut it, and a second search goes through the hub's states too
-// for the steps below kSteps.
+// beams are known to stand in all their states within the steps, that is also the
+// answer; otherwise the steps cut it, and a second search goes through every state
+// below kSteps.
 EntryCount EntrySearch::Count(const Beam& entry) {
   const std::optional<std::uint32_t> place = layout_.PlaceOf(entry);
   if (!place) return {};
@@ -35,15 +35,10 @@ EntryCount EntrySearch::Count(const Beam& entry) {
     const Tally all = search(state, Reach::everything);
     return {.energized = all.within, .settled = all.uncovered};
   }
-  if (hub_->Settles()) {
-    const Tally around = search(state, Reach::aroundTheHub);
-    if (settledBy_ < kSteps) {
-      return {.energized = hub_->Tiles() + around.uncoveredWithin,
-              .settled = hub_->Tiles() + around.uncovered};
-    }
-  }
-  const Tally through = search(state, Reach::throughTheHub);
-  return {.energized = through.within, .settled = hub_->Tiles() + through.uncovered};
+  const Tally around = search(state, Reach::aroundTheHub);
+  const std::int64_t settled = hub_->Tiles() + around.uncovered;
+  if (settledBy_ < kSteps) return {.energized = hub_->Tiles() + around.uncoveredWithin, .settled = settled};
+  return {.energized = search(state, Reach::withinTheSteps).within, .settled = settled};
 }
 
 // A beam that stands in a state at step t stands in its next state at step t + 1,
@@ -68,29 +63,49 @@ EntrySearch::Tally EntrySearch::search(SearchState entry, Reach reach) {
       if ((mark & bit) != 0) continue;
       mark |= bit;
       if (remembered_ != nullptr) remembered_->push_back(state);
-      if (reach_ == Reach::aroundTheHub) {
-        walk<true>(state, *step);
-      } else {
-        walk<false>(state, *step);
+      switch (reach_) {
+        case Reach::everything:
+          walk<Reach::everything>(state, *step);
+          break;
+        case Reach::aroundTheHub:
+          walk<Reach::aroundTheHub>(state, *step);
+          break;
+        case Reach::withinTheSteps:
+          walk<Reach::withinTheSteps>(state, *step);
+          break;
       }
     }
   }
   return tally_;
 }
 
-template <bool kStopsAtTheHub>
+template <EntrySearch::Reach kReach>
 void EntrySearch::walk(SearchState state, std::int64_t step) {
   const std::uint8_t* kinds = layout_.Kinds();
   const auto& onward = layout_.Onward();
   const std::uint8_t heading = headingOf(state);
+  Tally tally = tally_;  // in registers along the run
   for (std::uint32_t place = placeOf(state);; ++step) {
-    stand(place, step);
+    std::uint8_t& mark = marks_[place];
+    if ((mark & (kStood | kStoodWithin)) != (kStood | kStoodWithin)) {
+      // Around the hub, the tiles it covers are counted with it.
+      const bool counted = kReach != Reach::aroundTheHub || !hub_->Covers(place);
+      if ((mark & kStood) == 0) tally.uncovered += counted;
+      mark |= kStood;
+      if (step < kSteps && (mark & kStoodWithin) == 0) {
+        mark |= kStoodWithin;
+        ++tally.within;
+        tally.uncoveredWithin += counted;
+      }
+    }
     const std::uint8_t kind = kinds[place];
     if (kind == kOpenKind) {
       place = static_cast<std::uint32_t>(place + onward[heading]);
-      if (kinds[place] == kOutsideKind) return;
-      if constexpr (kStopsAtTheHub) {
-        if (skips(place, heading, step + 1)) return;
+      if (kinds[place] == kOutsideKind) break;
+      if constexpr (kReach == Reach::withinTheSteps) {
+        if (step + 1 >= kSteps) break;
+      } else if constexpr (kReach == Reach::aroundTheHub) {
+        if (skipsAroundTheHub(place, heading, step + 1)) break;
       }
       continue;
     }
@@ -100,44 +115,17 @@ void EntrySearch::walk(SearchState state, std::int64_t step) {
       if (kinds[moved] != kOutsideKind) reach(moved, turn.next, step + 1);
     }
     if (turn.split != kNoSplitHeading) reach(place, turn.split, step + 1);
-    return;
+    break;
   }
+  tally_ = tally;
 }
 
-void EntrySearch::stand(std::uint32_t place, std::int64_t step) {
-  std::uint8_t& mark = marks_[place];
-  if ((mark & (kStood | kStoodWithin)) == (kStood | kStoodWithin)) return;
-  // Around or through the hub, the tiles it covers are counted with it.
-  const bool counted = reach_ == Reach::everything || !hub_->Covers(place);
-  if ((mark & kStood) == 0) {
-    mark |= kStood;
-    tally_.uncovered += counted;
-  }
-  if (step < kSteps && (mark & kStoodWithin) == 0) {
-    mark |= kStoodWithin;
-    ++tally_.within;
-    tally_.uncoveredWithin += counted;
-  }
-}
-
-void EntrySearch::reach(std::uint32_t place, std::uint8_t heading, std::int64_t step) {
-  if ((marks_.Get(place) & (1 << heading)) != 0 || skips(place, heading, step)) return;
-  waiting_.Push(step, stateOf(place, heading));
-}
-
-// Whether the search leaves out a beam that stands in the state at `place` with
-// `heading` at `step`: one whose state the hub reaches, where the search goes around
-// the hub. Such a state that also reaches the hub tells by when the hub's states all
-// hold beams.
-bool EntrySearch::skips(std::uint32_t place, std::uint8_t heading, std::int64_t step) {
-  if (reach_ == Reach::everything || (reach_ == Reach::throughTheHub && step < kSteps)) {
-    return false;
-  }
+// A state that the hub reaches and that reaches the hub tells by when the hub's
+// states all hold beams.
+bool EntrySearch::skipsAroundTheHub(std::uint32_t place, std::uint8_t heading, std::int64_t step) {
   if (!hub_->Reaches(place, heading)) return false;
   const SearchState state = stateOf(place, heading);
-  if (reach_ == Reach::aroundTheHub && hub_->ReachedFrom(state)) {
-    settledBy_ = std::min(settledBy_, hub_->SettledBy(state, step));
-  }
+  if (hub_->ReachedFrom(state)) settledBy_ = std::min(settledBy_, hub_->SettledBy(state, step));
   return true;
 }
 

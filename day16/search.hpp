@@ -10,6 +10,7 @@
 #include "day16/hub.hpp"
 #include "day16/place_marks.hpp"
 #include "day16/search_layout.hpp"
+#include "day16/simulation.hpp"
 #include "day16/step_queue.hpp"
 
 namespace day16 {
@@ -42,9 +43,9 @@ class EntrySearch {
   enum class Reach {
     everything,      // through every state
     aroundTheHub,    // through every state that the hub does not reach
-    throughTheHub,   // through every state within kSteps, then around the hub
+    withinTheSteps,  // through every state below kSteps
   };
-  // Tiles stood on, apart from those the hub covers where it is used.
+  // Tiles stood on, apart from those the hub covers where the search goes around it.
   struct Tally {
     std::int64_t within = 0;    // at a step below kSteps, every tile
     std::int64_t uncoveredWithin = 0;
@@ -52,11 +53,31 @@ class EntrySearch {
   };
 
   Tally search(SearchState entry, Reach reach);
-  template <bool kStopsAtTheHub>
+  // Walks the run of tiles from `state`, standing on each, up to where the search
+  // leaves its beam out.
+  template <Reach kReach>
   void walk(SearchState state, std::int64_t step);
-  void stand(std::uint32_t place, std::int64_t step);
-  void reach(std::uint32_t place, std::uint8_t heading, std::int64_t step);
-  bool skips(std::uint32_t place, std::uint8_t heading, std::int64_t step);
+  // A beam that stands in the state at `place` with `heading` at `step`, to be taken
+  // at that step unless the search leaves it out.
+  void reach(std::uint32_t place, std::uint8_t heading, std::int64_t step) {
+    if ((marks_.Get(place) & (1 << heading)) != 0 || skips(place, heading, step)) return;
+    waiting_.Push(step, stateOf(place, heading));
+  }
+  // Whether the search leaves out a beam that stands in the state at `place` with
+  // `heading` at `step`: one whose state the hub reaches, where the search goes
+  // around the hub, or one at kSteps or later, where it goes through the steps alone.
+  bool skips(std::uint32_t place, std::uint8_t heading, std::int64_t step) {
+    switch (reach_) {
+      case Reach::everything:
+        return false;
+      case Reach::withinTheSteps:
+        return step >= kSteps;
+      case Reach::aroundTheHub:
+        break;
+    }
+    return skipsAroundTheHub(place, heading, step);
+  }
+  bool skipsAroundTheHub(std::uint32_t place, std::uint8_t heading, std::int64_t step);
 
   const SearchLayout& layout_;
   const Hub* hub_;

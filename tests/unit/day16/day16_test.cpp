@@ -869,6 +869,20 @@ TEST(Counts, AreTheSimulationsWhereTheStepsCutTheCountOfManyBeams) {
   }
 }
 
+TEST(Counts, OfPart2SettleAtTheMostOfAnyEntryNotAtTheBestEntrys) {
+  // Two serpentines, 20 by 60 above 40 by 60: the first entry, east into the top
+  // row, energizes 1000 tiles of the upper one and settles at its 1200 and 2 more
+  // below; the entry east into row 21 energizes as many but comes later, and settles
+  // at all 2400 of the lower one.
+  const std::string text =
+      support::SerpentineLayout(20, 60) + "\n" + support::SerpentineLayout(40, 60);
+  const Counts part2 = CountPart2(text);
+  EXPECT_EQ(part2.energized, 1000);
+  EXPECT_EQ(part2.entry, entryBeam(kEast, 0, 0));
+  EXPECT_EQ(part2.settled, 2400);
+  EXPECT_EQ(CountPart1(text).settled, 1202);
+}
+
 TEST(Counts, LongerRowStopsWithInvalidXAsPart1Does) {
   for (const std::string_view text : {"..\n...", "..\n.\xc3\xa9."}) {
     EXPECT_EQ(stopText([&] { CountPart1(text); }), "invalid x");

@@ -169,36 +169,60 @@ TEST(EntrySearch, ThroughAnyHubCountsAsThroughEveryState) {
   }
 }
 
-std::vector<EntryCount> counted(const SearchLayout& layout, const std::vector<Beam>& entries,
-                                std::size_t threads, std::optional<std::int64_t> hubFrom) {
-  return countEntries(layout, entries, {.request = {.threads = threads}, .hubFrom = hubFrom});
+// Every edge entry's count, by `threads` threads through a hub made as `hubFrom` asks,
+// and the best of them.
+std::pair<std::vector<EntryCount>, BestEntry> counted(const SearchLayout& layout, std::size_t threads,
+                                                      std::optional<std::int64_t> hubFrom) {
+  std::vector<EntryCount> each(
+      static_cast<std::size_t>(edgeEntryCount(layout.Rows(), layout.Columns())));
+  const BestEntry best =
+      countEdgeEntries(layout, {.request = {.threads = threads}, .hubFrom = hubFrom}, each);
+  return {each, best};
 }
 
-TEST(EntryCounts, ThroughAHubAreThoseOfTheSearchThroughEveryState) {
+TEST(EdgeEntries, ThroughAHubCountAsThroughEveryState) {
   for (const std::string& text : layouts(35, 90)) {
     SCOPED_TRACE(text);
     const SearchLayout layout(text);
-    const std::vector<Beam> entries = edgeEntries(layout.Rows(), layout.Columns());
-    const std::vector<EntryCount> everything = counted(layout, entries, 1, std::nullopt);
+    const auto everything = counted(layout, 1, std::nullopt);
     // A hub from the first entry that reaches anything, and from the first that
     // reaches as many tiles as CountPart2 asks.
-    EXPECT_EQ(counted(layout, entries, 1, 1), everything);
-    EXPECT_EQ(counted(layout, entries, 1, hubTiles(layout)), everything);
+    EXPECT_EQ(counted(layout, 1, 1), everything);
+    EXPECT_EQ(counted(layout, 1, hubTiles(layout)), everything);
   }
 }
 
-TEST(EntryCounts, AreTheSameOnAnyNumberOfThreads) {
+TEST(EdgeEntries, CountTheSameOnAnyNumberOfThreads) {
   // The entries, 2 (rows + columns) of them, split unevenly between the threads.
   for (const std::string& text : layouts(36, 12)) {
     SCOPED_TRACE(text);
     const SearchLayout layout(text);
-    const std::vector<Beam> entries = edgeEntries(layout.Rows(), layout.Columns());
-    const std::vector<EntryCount> one = counted(layout, entries, 1, 1);
+    const auto one = counted(layout, 1, 1);
     for (std::size_t threads = 2; threads <= 5; ++threads) {
-      EXPECT_EQ(counted(layout, entries, threads, 1), one) << threads << " threads";
-      EXPECT_EQ(counted(layout, entries, threads, std::nullopt), one) << threads << " threads";
+      EXPECT_EQ(counted(layout, threads, 1), one) << threads << " threads";
+      EXPECT_EQ(counted(layout, threads, std::nullopt), one) << threads << " threads";
     }
   }
+}
+
+TEST(BestEntry, IsTheFirstOfTheMostEnergizedAndTheMostSettledInAnyOrder) {
+  const std::vector<EntryCount> counts = {{3, 9}, {5, 5}, {2, 12}, {5, 7}, {0, 0}};
+  const BestEntry expected{.energized = 5, .entry = 1, .settled = 12};
+  for (const std::vector<std::int64_t>& order :
+       std::vector<std::vector<std::int64_t>>{{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {3, 0, 4, 1, 2}}) {
+    BestEntry one, odd, even;
+    for (const std::int64_t i : order) {
+      one.Add(i, counts[static_cast<std::size_t>(i)]);
+      (i % 2 == 0 ? even : odd).Add(i, counts[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(one, expected);
+    even.Add(odd);
+    EXPECT_EQ(even, expected);
+  }
+  // Where every entry energizes nothing, the first is the best.
+  BestEntry none;
+  none.Add(3, {0, 0});
+  EXPECT_EQ(none, (BestEntry{.energized = 0, .entry = 0, .settled = 0}));
 }
 
 }  // namespace
