@@ -473,11 +473,13 @@ TEST(Helpers, EnergyCountsTilesAboveZero) {
 }
 
 TEST(Helpers, NoRowsOrEmptyPieceIsAnIndexFailure) {
-  EXPECT_THROW(energy(Rows{}), utils::Stop);
-  EXPECT_THROW(toTile(""), utils::Stop);
+  constexpr std::string_view kFirstOfNone = "index out of range: index 0, length 0";
+  EXPECT_EQ(stopText([] { energy(Rows{}); }), kFirstOfNone);
+  EXPECT_EQ(stopText([] { toTile(""); }), kFirstOfNone);
   auto noRows = grid2d::NewGrid<Tile>(3, 0, Tile{});
   StartBeams startBeams;
-  EXPECT_THROW(captured([&] { return score(*noRows, {}, startBeams); }), utils::Stop);
+  EXPECT_EQ(stopText([&] { captured([&] { return score(*noRows, {}, startBeams); }); }),
+            kFirstOfNone);
 }
 
 class Score : public testing::Test {
