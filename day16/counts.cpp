@@ -15,7 +15,8 @@ Counts CountPart1(std::string_view input, const workers::Request&) {
 
 Counts CountPart2(std::string_view input, const workers::Request& request) {
   const SearchLayout layout(input);
-  const BestEntry best = countEdgeEntries(layout, {.request = request, .hubFrom = hubTiles(layout)});
+  const BestEntry best =
+      countEdgeEntries(layout, {.request = request, .hubFrom = hubTiles(layout)});
   return {.energized = best.energized,
           .settled = best.settled,
           .entry = edgeEntry(layout.Rows(), layout.Columns(), best.entry)};

@@ -54,7 +54,7 @@ class Tally {
 // Counts the entries in order until a hub is made or the limits above pass; gives
 // the hub, if any, and how many were counted.
 std::pair<std::optional<Hub>, std::int64_t> countUntilAHub(const SearchLayout& layout,
-                                                            std::int64_t hubFrom, Tally& tally) {
+                                                           std::int64_t hubFrom, Tally& tally) {
   EntrySearch search(layout);
   std::vector<SearchState> taken;
   search.Remember(&taken);

@@ -41,9 +41,9 @@ class Hub {
   std::int64_t SettledBy(SearchState state, std::int64_t step) const;
 
  private:
-  static constexpr std::uint8_t kAfter = 1;       // bits 0 to 3, by heading
-  static constexpr std::uint8_t kAnyAfter = 0xF;  // bits 0 to 3
-  static constexpr std::uint8_t kBefore = 1 << 4; // bits 4 to 7, by heading
+  static constexpr std::uint8_t kAfter = 1;        // bits 0 to 3, by heading
+  static constexpr std::uint8_t kAnyAfter = 0xF;   // bits 0 to 3
+  static constexpr std::uint8_t kBefore = 1 << 4;  // bits 4 to 7, by heading
 
   explicit Hub(std::size_t places) : marks_(places, 0) {}
   // Marks the states the hub reaches; gives the most steps to any of them.
@@ -51,7 +51,8 @@ class Hub {
   // Marks the states that reach the hub, and how far from it those it reaches lie.
   void markBefore(const SearchLayout& layout, SearchState hub);
 
-  std::vector<std::uint8_t> marks_;  // for each place, by heading: reached from the hub, reaching it
+  std::vector<std::uint8_t>
+      marks_;  // for each place, by heading: reached from the hub, reaching it
   std::int64_t tiles_ = 0;
   std::int64_t farthest_ = 0;  // the most steps from the hub to a state it reaches
   // Where farthest_ is below kSteps, for each place: 1 + the most steps from a state of

@@ -47,7 +47,7 @@ class EntrySearch {
   };
   // Tiles stood on, apart from those the hub covers where the search goes around it.
   struct Tally {
-    std::int64_t within = 0;    // at a step below kSteps, every tile
+    std::int64_t within = 0;  // at a step below kSteps, every tile
     std::int64_t uncoveredWithin = 0;
     std::int64_t uncovered = 0;  // at any step
   };

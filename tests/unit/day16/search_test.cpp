@@ -1,6 +1,8 @@
 // The search behind CountPart1 and CountPart2: its queue of states by step, searches
 // through a hub against the search through every state, and the entries of one
 // layout on threads against one thread.
+#include "day16/search.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +15,6 @@
 #include "day16/entries.hpp"
 #include "day16/entry_counts.hpp"
 #include "day16/hub.hpp"
-#include "day16/search.hpp"
 #include "day16/step_queue.hpp"
 #include "support/layouts.hpp"
 
@@ -24,7 +25,8 @@ namespace {
 std::vector<std::pair<std::int64_t, std::vector<SearchState>>> takeAll(StepQueue& queue) {
   std::vector<std::pair<std::int64_t, std::vector<SearchState>>> taken;
   std::vector<SearchState> states;
-  while (const std::optional<std::int64_t> step = queue.Take(states)) taken.emplace_back(*step, states);
+  while (const std::optional<std::int64_t> step = queue.Take(states))
+    taken.emplace_back(*step, states);
   return taken;
 }
 
@@ -45,12 +47,9 @@ TEST(StepQueue, GivesTheStepsInOrderNearAndFar) {
   queue.Push(1024, 9);
   queue.Push(3071, 10);
   using Taken = std::vector<std::pair<std::int64_t, std::vector<SearchState>>>;
-  EXPECT_EQ(takeAll(queue), (Taken{{1023, {4}},
-                                   {1024, {2, 6, 9}},
-                                   {1025, {8}},
-                                   {2047, {7}},
-                                   {3071, {10}},
-                                   {5000, {1}}}));
+  EXPECT_EQ(
+      takeAll(queue),
+      (Taken{{1023, {4}}, {1024, {2, 6, 9}}, {1025, {8}}, {2047, {7}}, {3071, {10}}, {5000, {1}}}));
   queue.Push(3, 11);
   queue.Clear();
   EXPECT_EQ(takeAll(queue), Taken{});
@@ -90,7 +89,8 @@ std::vector<std::string> layouts(std::uint32_t seed, int count) {
   std::vector<std::string> made;
   for (int n = 0; n < count; ++n) {
     const int size = 1 + static_cast<int>(random() % 40);
-    const int rows = n % 7 == 1 ? 1 : size, columns = n % 7 == 2 ? 1 : 1 + static_cast<int>(random() % 40);
+    const int rows = n % 7 == 1 ? 1 : size,
+              columns = n % 7 == 2 ? 1 : 1 + static_cast<int>(random() % 40);
     if (n % 3 == 2) {
       made.push_back(brokenSerpentine(random, 20 + static_cast<int>(random() % 40),
                                       20 + static_cast<int>(random() % 40)));
@@ -156,8 +156,9 @@ TEST(EntrySearch, ThroughAnyHubCountsAsThroughEveryState) {
     // path beyond the steps, apart from them.
     const std::string far(1099, '.');
     const SearchLayout loopAndPath("/\\" + far + "\n-/" + far + "\n|." + far + "\n\\." + far);
-    expectHubsCountAsEverything(loopAndPath, cornerStates(loopAndPath, 4, 2),
-                                {entryBeam(kEast, 2, 0), entryBeam(kSouth, 0, 1), entryBeam(kNorth, 3, 0)});
+    expectHubsCountAsEverything(
+        loopAndPath, cornerStates(loopAndPath, 4, 2),
+        {entryBeam(kEast, 2, 0), entryBeam(kSouth, 0, 1), entryBeam(kNorth, 3, 0)});
   }
   std::mt19937 random(37);
   for (int n = 0; n < 4; ++n) {
@@ -171,7 +172,8 @@ TEST(EntrySearch, ThroughAnyHubCountsAsThroughEveryState) {
 
 // Every edge entry's count, by `threads` threads through a hub made as `hubFrom` asks,
 // and the best of them.
-std::pair<std::vector<EntryCount>, BestEntry> counted(const SearchLayout& layout, std::size_t threads,
+std::pair<std::vector<EntryCount>, BestEntry> counted(const SearchLayout& layout,
+                                                      std::size_t threads,
                                                       std::optional<std::int64_t> hubFrom) {
   std::vector<EntryCount> each(
       static_cast<std::size_t>(edgeEntryCount(layout.Rows(), layout.Columns())));

@@ -117,7 +117,8 @@ TEST_P(UnmakeableGrid, StopsNamingTheSizes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, UnmakeableGrid,
-    testing::Values(BadSize{2, -1, "width 2 and height -1"}, BadSize{0, -1, "width 0 and height -1"},
+    testing::Values(BadSize{2, -1, "width 2 and height -1"},
+                    BadSize{0, -1, "width 0 and height -1"},
                     BadSize{-1, -1, "width -1 and height -1"},
                     BadSize{-1, 2, "width -1 and height 2"},
                     BadSize{kMin, 1, "width -9223372036854775808 and height 1"},
