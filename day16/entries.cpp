@@ -24,6 +24,7 @@ Beam entryBeam(std::int32_t dir, std::int64_t r, std::int64_t c) {
 
 std::vector<Beam> edgeEntries(std::int64_t R, std::int64_t C) {
   std::vector<Beam> entries;
+  entries.reserve(static_cast<std::size_t>(edgeEntryCount(R, C)));
   for (std::int64_t i = 0; i < edgeEntryCount(R, C); ++i) entries.push_back(edgeEntry(R, C, i));
   return entries;
 }

@@ -94,13 +94,17 @@ States<5> SearchLayout::Previous(SearchState state) const {
   // A beam moved in from the tile behind, whichever heading turned it this way there.
   const auto behind = static_cast<std::uint32_t>(place - onward_[heading]);
   if (const std::uint8_t kind = kinds_[behind]; kind != kOutsideKind) {
-    for (std::uint8_t h = 0; h < kHeadings.size(); ++h) {
-      if (kKindTurns[kind][h].next == heading) previous.Add(stateOf(behind, h));
+    for (std::size_t h = 0; h < kHeadings.size(); ++h) {
+      if (kKindTurns[kind][h].next == heading) {
+        previous.Add(stateOf(behind, static_cast<std::uint8_t>(h)));
+      }
     }
   }
   // Or a splitter here started it.
-  for (std::uint8_t h = 0; h < kHeadings.size(); ++h) {
-    if (kKindTurns[kinds_[place]][h].split == heading) previous.Add(stateOf(place, h));
+  for (std::size_t h = 0; h < kHeadings.size(); ++h) {
+    if (kKindTurns[kinds_[place]][h].split == heading) {
+      previous.Add(stateOf(place, static_cast<std::uint8_t>(h)));
+    }
   }
   return previous;
 }

@@ -117,8 +117,9 @@ std::vector<SearchState> cornerStates(const SearchLayout& layout, int rows, int 
   std::vector<SearchState> states;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      for (std::uint8_t h = 0; h < kHeadings.size(); ++h) {
-        states.push_back(stateOf(*layout.PlaceOf(entryBeam(kEast, r, c)), h));
+      for (std::size_t h = 0; h < kHeadings.size(); ++h) {
+        states.push_back(
+            stateOf(*layout.PlaceOf(entryBeam(kEast, r, c)), static_cast<std::uint8_t>(h)));
       }
     }
   }
@@ -132,6 +133,7 @@ void expectHubsCountAsEverything(const SearchLayout& layout, const std::vector<S
   if (entries.empty()) entries = edgeEntries(layout.Rows(), layout.Columns());
   EntrySearch everything(layout);
   std::vector<EntryCount> expected;
+  expected.reserve(entries.size());
   for (const Beam& entry : entries) expected.push_back(everything.Count(entry));
   for (const SearchState state : hubs) {
     const std::optional<Hub> hub = Hub::Of(layout, state, 1);
