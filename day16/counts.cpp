@@ -9,7 +9,7 @@ namespace day16 {
 Counts CountPart1(std::string_view input, const workers::Request&) {
   const SearchLayout layout(input);
   const Beam entry = entryBeam(kEast, 0, 0);
-  const EntryCount count = EntrySearch(layout).Count(entry);
+  const EntryCount count = EntrySearch(layout, nullptr, wholeMarks(layout, 1)).Count(entry);
   return {.energized = count.energized, .settled = count.settled, .entry = entry};
 }
 

@@ -54,8 +54,9 @@ class Tally {
 // Counts the entries in order until a hub is made or the limits above pass; gives
 // the hub, if any, and how many were counted.
 std::pair<std::optional<Hub>, std::int64_t> countUntilAHub(const SearchLayout& layout,
-                                                           std::int64_t hubFrom, Tally& tally) {
-  EntrySearch search(layout);
+                                                           const Sharing& sharing, Tally& tally) {
+  EntrySearch search(layout, nullptr, wholeMarks(layout, 1, sharing.wholeMarksBytes));
+  const std::int64_t hubFrom = *sharing.hubFrom;
   std::vector<SearchState> taken;
   search.Remember(&taken);
   const std::int64_t R = layout.Rows(), C = layout.Columns();
@@ -97,7 +98,7 @@ BestEntry countEdgeEntries(const SearchLayout& layout, const Sharing& sharing,
   Tally first(each);
   std::optional<Hub> hub;
   std::int64_t counted = 0;
-  if (sharing.hubFrom) std::tie(hub, counted) = countUntilAHub(layout, *sharing.hubFrom, first);
+  if (sharing.hubFrom) std::tie(hub, counted) = countUntilAHub(layout, sharing, first);
   sharing.request.Advance(static_cast<std::size_t>(counted));
   // Each thread takes the next entry that none has taken.
   std::atomic<std::int64_t> next{counted};
@@ -108,7 +109,8 @@ BestEntry countEdgeEntries(const SearchLayout& layout, const Sharing& sharing,
   std::vector<Tally> tallies(threads, Tally(each));
   workers::Run(threads, [&](std::size_t index, std::size_t) {
     try {
-      EntrySearch search(layout, hub ? &*hub : nullptr);
+      EntrySearch search(layout, hub ? &*hub : nullptr,
+                         wholeMarks(layout, threads, sharing.wholeMarksBytes));
       const auto take = [&] { return next.fetch_add(1, std::memory_order_relaxed); };
       for (std::int64_t i = take(); i < entries; i = take()) {
         tallies[index].Add(i, search.Count(edgeEntry(R, C, i)));

@@ -2,6 +2,7 @@
 // share a hub where their beams meet, spread over threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,12 +13,23 @@
 
 namespace day16 {
 
+// The most that the marks of searches at the same time may take as whole arrays
+// (PlaceMarks): below it, an array is quicker to use and to clear than pages.
+inline constexpr std::size_t kWholeMarksBytes = std::size_t{32} << 20;
+
+// Whether `searches` searches at the same time keep whole marks on `layout`.
+inline bool wholeMarks(const SearchLayout& layout, std::size_t searches,
+                       std::size_t bytes = kWholeMarksBytes) {
+  return layout.Places() * searches <= bytes;
+}
+
 // How countEdgeEntries goes about its work.
 struct Sharing {
   workers::Request request;  // the threads, and where progress goes
   // The fewest tiles that the beams of an entry must stand on for a hub to be made
   // from its search; none for no hub.
   std::optional<std::int64_t> hubFrom;
+  std::size_t wholeMarksBytes = kWholeMarksBytes;
 };
 
 // The fewest tiles for a hub on `layout`: a quarter of its tiles, at most 4096.

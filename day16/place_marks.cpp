@@ -2,16 +2,28 @@
 
 namespace day16 {
 
-PlaceMarks::PlaceMarks(std::size_t places) : directory_(places / kPage + 1, kNone) {}
+PlaceMarks::PlaceMarks(std::size_t places, bool whole) {
+  if (whole) {
+    whole_.assign(places, 0);
+  } else {
+    directory_.assign(places / kPage + 1, kNone);
+  }
+}
 
-std::uint32_t PlaceMarks::take(std::size_t slot) {
-  // A page that an earlier search used and Clear emptied, or a new one.
-  if (slots_.size() == pages_.size()) pages_.emplace_back();
-  slots_.push_back(slot);
-  return static_cast<std::uint32_t>(slots_.size() - 1);
+std::uint8_t& PlaceMarks::paged(std::size_t place) {
+  std::uint32_t& page = directory_[place / kPage];
+  if (page == kNone) {
+    // A page that an earlier search used and Clear emptied, or a new one.
+    if (slots_.size() == pages_.size()) pages_.emplace_back();
+    page = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(place / kPage);
+  }
+  return pages_[page][place % kPage];
 }
 
 void PlaceMarks::Clear() {
+  for (const std::size_t place : marked_) whole_[place] = 0;
+  marked_.clear();
   for (std::size_t page = 0; page < slots_.size(); ++page) {
     pages_[page].fill(0);
     directory_[slots_[page]] = kNone;

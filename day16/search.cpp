@@ -15,8 +15,8 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace
 
-EntrySearch::EntrySearch(const SearchLayout& layout, const Hub* hub)
-    : layout_(layout), hub_(hub), marks_(layout.Places()) {}
+EntrySearch::EntrySearch(const SearchLayout& layout, const Hub* hub, bool wholeMarks)
+    : layout_(layout), hub_(hub), marks_(layout.Places(), wholeMarks) {}
 
 // The beams from an entry whose beams reach the hub go on to stand on every tile the
 // hub covers, and on the tiles of the states they reach without going through the

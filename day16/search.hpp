@@ -23,12 +23,15 @@ struct EntryCount {
 };
 
 // The search's scratch state for one layout, reused from entry to entry; one per
-// thread. Its memory grows with the tiles that a search reaches, not with the layout.
+// thread. Its memory grows with the tiles that a search reaches, or is a byte a tile
+// of the layout where the caller asks.
 class EntrySearch {
  public:
   // Searches that go through every state their beams reach, or, with `hub`, that
-  // take from it what the beams of entries that reach it go on to reach.
-  explicit EntrySearch(const SearchLayout& layout, const Hub* hub = nullptr);
+  // take from it what the beams of entries that reach it go on to reach. With
+  // `wholeMarks`, the marks are one array for the layout (see PlaceMarks).
+  explicit EntrySearch(const SearchLayout& layout, const Hub* hub = nullptr,
+                       bool wholeMarks = false);
 
   // The count of a simulation whose one beam, `entry`, is started on a fresh grid
   // with a fresh record, as Part1 and Part2 start theirs.

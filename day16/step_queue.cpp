@@ -14,8 +14,10 @@ constexpr auto kLaterFirst = std::greater<>();
 StepQueue::StepQueue() = default;
 
 void StepQueue::Clear() {
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    if ((waiting_[slot / 64] >> (slot % 64) & 1) != 0) slots_[slot].clear();
+  for (std::size_t word = 0; word < waiting_.size(); ++word) {
+    for (std::uint64_t bits = waiting_[word]; bits != 0; bits &= bits - 1) {
+      slots_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))].clear();
+    }
   }
   waiting_.fill(0);
   later_.clear();

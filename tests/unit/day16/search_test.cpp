@@ -131,16 +131,17 @@ std::vector<SearchState> cornerStates(const SearchLayout& layout, int rows, int 
 void expectHubsCountAsEverything(const SearchLayout& layout, const std::vector<SearchState>& hubs,
                                  std::vector<Beam> entries = {}) {
   if (entries.empty()) entries = edgeEntries(layout.Rows(), layout.Columns());
-  EntrySearch everything(layout);
+  EntrySearch everything(layout, nullptr, true);
   std::vector<EntryCount> expected;
   expected.reserve(entries.size());
   for (const Beam& entry : entries) expected.push_back(everything.Count(entry));
-  for (const SearchState state : hubs) {
-    const std::optional<Hub> hub = Hub::Of(layout, state, 1);
+  for (std::size_t n = 0; n < hubs.size(); ++n) {
+    const std::optional<Hub> hub = Hub::Of(layout, hubs[n], 1);
     ASSERT_TRUE(hub);
-    EntrySearch search(layout, &*hub);
+    // The marks in pages for every other hub, in one array for the rest.
+    EntrySearch search(layout, &*hub, n % 2 == 0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      ASSERT_EQ(search.Count(entries[i]), expected[i]) << "hub " << state << ", entry " << i;
+      ASSERT_EQ(search.Count(entries[i]), expected[i]) << "hub " << hubs[n] << ", entry " << i;
     }
   }
 }
@@ -174,13 +175,14 @@ TEST(EntrySearch, ThroughAnyHubCountsAsThroughEveryState) {
 
 // Every edge entry's count, by `threads` threads through a hub made as `hubFrom` asks,
 // and the best of them.
-std::pair<std::vector<EntryCount>, BestEntry> counted(const SearchLayout& layout,
-                                                      std::size_t threads,
-                                                      std::optional<std::int64_t> hubFrom) {
+std::pair<std::vector<EntryCount>, BestEntry> counted(
+    const SearchLayout& layout, std::size_t threads, std::optional<std::int64_t> hubFrom,
+    std::size_t wholeMarksBytes = kWholeMarksBytes) {
   std::vector<EntryCount> each(
       static_cast<std::size_t>(edgeEntryCount(layout.Rows(), layout.Columns())));
-  const BestEntry best =
-      countEdgeEntries(layout, {.request = {.threads = threads}, .hubFrom = hubFrom}, each);
+  const Sharing sharing{
+      .request = {.threads = threads}, .hubFrom = hubFrom, .wholeMarksBytes = wholeMarksBytes};
+  const BestEntry best = countEdgeEntries(layout, sharing, each);
   return {each, best};
 }
 
@@ -193,6 +195,7 @@ TEST(EdgeEntries, ThroughAHubCountAsThroughEveryState) {
     // reaches as many tiles as CountPart2 asks.
     EXPECT_EQ(counted(layout, 1, 1), everything);
     EXPECT_EQ(counted(layout, 1, hubTiles(layout)), everything);
+    EXPECT_EQ(counted(layout, 1, hubTiles(layout), 0), everything) << "marks in pages";
   }
 }
 
@@ -204,7 +207,7 @@ TEST(EdgeEntries, CountTheSameOnAnyNumberOfThreads) {
     const auto one = counted(layout, 1, 1);
     for (std::size_t threads = 2; threads <= 5; ++threads) {
       EXPECT_EQ(counted(layout, threads, 1), one) << threads << " threads";
-      EXPECT_EQ(counted(layout, threads, std::nullopt), one) << threads << " threads";
+      EXPECT_EQ(counted(layout, threads, std::nullopt, 0), one) << threads << " threads";
     }
   }
 }
