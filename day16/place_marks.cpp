@@ -10,15 +10,12 @@ PlaceMarks::PlaceMarks(std::size_t places, bool whole) {
   }
 }
 
-std::uint8_t& PlaceMarks::paged(std::size_t place) {
-  std::uint32_t& page = directory_[place / kPage];
-  if (page == kNone) {
-    // A page that an earlier search used and Clear emptied, or a new one.
-    if (slots_.size() == pages_.size()) pages_.emplace_back();
-    page = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back(place / kPage);
-  }
-  return pages_[page][place % kPage];
+std::uint32_t PlaceMarks::take(std::size_t slot) {
+  // A page that an earlier search used and Clear emptied, or a new one.
+  if (slots_.size() == pages_.size()) pages_.emplace_back();
+  directory_[slot] = static_cast<std::uint32_t>(slots_.size());
+  slots_.push_back(slot);
+  return directory_[slot];
 }
 
 void PlaceMarks::Clear() {

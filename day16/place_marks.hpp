@@ -26,7 +26,11 @@ class PlaceMarks {
   // The mark of `place`, to change until the next call of this operator, which may
   // move the pages.
   [[gnu::always_inline]] std::uint8_t& operator[](std::size_t place) {
-    if (whole_.empty()) return paged(place);
+    if (whole_.empty()) {
+      std::uint32_t page = directory_[place / kPage];
+      if (page == kNone) page = take(place / kPage);
+      return pages_[page][place % kPage];
+    }
     std::uint8_t& mark = whole_[place];
     if (mark == 0) marked_.push_back(static_cast<std::uint32_t>(place));
     return mark;
@@ -39,7 +43,8 @@ class PlaceMarks {
   static constexpr std::size_t kPage = 64;  // a cache line
   static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
-  std::uint8_t& paged(std::size_t place);
+  // A page for the places of `slot` of the directory.
+  std::uint32_t take(std::size_t slot);
 
   std::vector<std::uint8_t> whole_;       // every place's, where kept whole
   std::vector<std::uint32_t> marked_;     // there, the places given out since Clear
