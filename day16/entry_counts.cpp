@@ -35,6 +35,8 @@ std::optional<Hub> chooseHub(const SearchLayout& layout, const std::vector<Searc
 // region, the first few entries already reach it.
 constexpr std::int64_t kEntriesBeforeAHub = 32;
 constexpr std::int64_t kTilesBeforeAHub = 16;  // one in this many
+// The entries counted on the caller's thread after those, to tell the work an entry takes.
+constexpr std::int64_t kSampledEntries = 32;
 
 // The entries' counts, each also kept where the caller asks for all of them.
 class Tally {
@@ -45,6 +47,8 @@ class Tally {
     if (!each_.empty()) each_[static_cast<std::size_t>(index)] = count;
   }
   BestEntry& Best() { return best_; }
+  // A tally of its own that keeps the counts in the same place.
+  Tally Fresh() const { return Tally(each_); }
 
  private:
   std::span<EntryCount> each_;
@@ -73,6 +77,42 @@ std::pair<std::optional<Hub>, std::int64_t> countUntilAHub(const SearchLayout& l
   return {std::nullopt, i};
 }
 
+// Counts the entries from `range.first` up to `range.second` in order; gives the
+// tiles that their searches stood on.
+std::int64_t countInOrder(const SearchLayout& layout, const Hub* hub, const Sharing& sharing,
+                          std::pair<std::int64_t, std::int64_t> range, Tally& tally) {
+  EntrySearch search(layout, hub, wholeMarks(layout, 1, sharing.wholeMarksBytes));
+  for (std::int64_t i = range.first; i < range.second; ++i) {
+    tally.Add(i, search.Count(edgeEntry(layout.Rows(), layout.Columns(), i)));
+    sharing.request.Advance(1);
+  }
+  return search.Work();
+}
+
+// Counts the entries from `range.first` up to `range.second` on `threads` threads, each
+// taking the next entry that none has taken; gives the best of them and of `tally`.
+BestEntry countOnThreads(const SearchLayout& layout, const Hub* hub, const Sharing& sharing,
+                         std::pair<std::int64_t, std::int64_t> range, std::size_t threads,
+                         Tally& tally) {
+  std::atomic<std::int64_t> next{range.first};
+  std::vector<Tally> tallies(threads, tally.Fresh());
+  workers::Run(threads, [&](std::size_t index, std::size_t) {
+    try {
+      EntrySearch search(layout, hub, wholeMarks(layout, threads, sharing.wholeMarksBytes));
+      const auto take = [&] { return next.fetch_add(1, std::memory_order_relaxed); };
+      for (std::int64_t i = take(); i < range.second; i = take()) {
+        tallies[index].Add(i, search.Count(edgeEntry(layout.Rows(), layout.Columns(), i)));
+        sharing.request.Advance(1);
+      }
+    } catch (...) {
+      next = range.second;  // the others stop at their next entry
+      throw;
+    }
+  });
+  for (Tally& each : tallies) tally.Best().Add(each.Best());
+  return tally.Best();
+}
+
 }  // namespace
 
 std::int64_t hubTiles(const SearchLayout& layout) {
@@ -93,36 +133,25 @@ void BestEntry::Add(const BestEntry& other) {
 
 BestEntry countEdgeEntries(const SearchLayout& layout, const Sharing& sharing,
                            std::span<EntryCount> each) {
-  const std::int64_t R = layout.Rows(), C = layout.Columns(), entries = edgeEntryCount(R, C);
+  const std::int64_t entries = edgeEntryCount(layout.Rows(), layout.Columns());
   sharing.request.Start(static_cast<std::size_t>(entries));
   Tally first(each);
   std::optional<Hub> hub;
   std::int64_t counted = 0;
   if (sharing.hubFrom) std::tie(hub, counted) = countUntilAHub(layout, sharing, first);
   sharing.request.Advance(static_cast<std::size_t>(counted));
-  // Each thread takes the next entry that none has taken.
-  std::atomic<std::int64_t> next{counted};
-  const auto rest = static_cast<std::size_t>(entries - counted);
-  const auto tiles = static_cast<std::size_t>(std::max<std::int64_t>(1, R * C));
+  const Hub* const shared = hub ? &*hub : nullptr;
+  // A few more on this thread tell how much work an entry takes, which decides the
+  // threads for the rest.
+  const std::int64_t sampled = std::min(entries, counted + kSampledEntries);
+  const std::int64_t work = countInOrder(layout, shared, sharing, {counted, sampled}, first);
+  const std::int64_t perEntry =
+      std::max<std::int64_t>(1, work / std::max<std::int64_t>(1, sampled - counted));
   const std::size_t threads = workers::ThreadsFor(
-      rest, std::max<std::size_t>(1, kWorkPerThread / tiles), sharing.request.threads);
-  std::vector<Tally> tallies(threads, Tally(each));
-  workers::Run(threads, [&](std::size_t index, std::size_t) {
-    try {
-      EntrySearch search(layout, hub ? &*hub : nullptr,
-                         wholeMarks(layout, threads, sharing.wholeMarksBytes));
-      const auto take = [&] { return next.fetch_add(1, std::memory_order_relaxed); };
-      for (std::int64_t i = take(); i < entries; i = take()) {
-        tallies[index].Add(i, search.Count(edgeEntry(R, C, i)));
-        sharing.request.Advance(1);
-      }
-    } catch (...) {
-      next = entries;  // the others stop at their next entry
-      throw;
-    }
-  });
-  for (Tally& tally : tallies) first.Best().Add(tally.Best());
-  return first.Best();
+      static_cast<std::size_t>(entries - sampled),
+      static_cast<std::size_t>(std::max<std::int64_t>(1, kWorkPerThread / perEntry)),
+      sharing.request.threads);
+  return countOnThreads(layout, shared, sharing, {sampled, entries}, threads, first);
 }
 
 }  // namespace day16

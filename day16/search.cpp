@@ -86,6 +86,7 @@ void EntrySearch::walk(SearchState state, std::int64_t step) {
   const auto& onward = layout_.Onward();
   const std::uint8_t heading = headingOf(state);
   Tally tally = tally_;  // in registers along the run
+  const std::int64_t first = step;
   for (std::uint32_t place = placeOf(state);; ++step) {
     std::uint8_t& mark = marks_[place];
     if ((mark & (kStood | kStoodWithin)) != (kStood | kStoodWithin)) {
@@ -119,6 +120,7 @@ void EntrySearch::walk(SearchState state, std::int64_t step) {
     break;
   }
   tally_ = tally;
+  work_ += step - first + 1;
 }
 
 // A state that the hub reaches and that reaches the hub tells by when the hub's

@@ -37,6 +37,10 @@ class EntrySearch {
   // with a fresh record, as Part1 and Part2 start theirs.
   EntryCount Count(const Beam& entry);
 
+  // The tiles that the searches have stood on so far, each as often as it was stood
+  // on: the work they have done.
+  std::int64_t Work() const { return work_; }
+
   // Where not null, the states from which Count begins its runs of tiles, in the
   // order it takes them, are added to `taken`.
   void Remember(std::vector<SearchState>* taken) { remembered_ = taken; }
@@ -94,6 +98,7 @@ class EntrySearch {
   Reach reach_ = Reach::everything;
   Tally tally_;
   std::int64_t settledBy_ = 0;  // a step by which the hub's states hold beams
+  std::int64_t work_ = 0;
 };
 
 }  // namespace day16

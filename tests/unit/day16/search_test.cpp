@@ -200,10 +200,12 @@ TEST(EdgeEntries, ThroughAHubCountAsThroughEveryState) {
 }
 
 TEST(EdgeEntries, CountTheSameOnAnyNumberOfThreads) {
-  // The entries, 2 (rows + columns) of them, split unevenly between the threads.
-  for (const std::string& text : layouts(36, 12)) {
-    SCOPED_TRACE(text);
+  // The entries, 2 (rows + columns) of them, split unevenly between the threads: of
+  // layouts with enough entries that threads share them after the first searches.
+  for (const std::string& text : layouts(36, 24)) {
     const SearchLayout layout(text);
+    if (edgeEntryCount(layout.Rows(), layout.Columns()) < 100) continue;
+    SCOPED_TRACE(text);
     const auto one = counted(layout, 1, 1);
     for (std::size_t threads = 2; threads <= 5; ++threads) {
       EXPECT_EQ(counted(layout, threads, 1), one) << threads << " threads";
