@@ -39,16 +39,16 @@ constexpr std::int64_t kTilesBeforeAHub = 16;  // one in this many
 constexpr std::int64_t kSampledEntries = 32;
 
 // The entries' counts, each also kept where the caller asks for all of them.
-class Tally {
+class Results {
  public:
-  explicit Tally(std::span<EntryCount> each) : each_(each) {}
+  explicit Results(std::span<EntryCount> each) : each_(each) {}
   void Add(std::int64_t index, const EntryCount& count) {
     best_.Add(index, count);
     if (!each_.empty()) each_[static_cast<std::size_t>(index)] = count;
   }
   BestEntry& Best() { return best_; }
-  // A tally of its own that keeps the counts in the same place.
-  Tally Fresh() const { return Tally(each_); }
+  // Results of their own that keep the counts in the same place.
+  Results Fresh() const { return Results(each_); }
 
  private:
   std::span<EntryCount> each_;
@@ -58,7 +58,8 @@ class Tally {
 // Counts the entries in order until a hub is made or the limits above pass; gives
 // the hub, if any, and how many were counted.
 std::pair<std::optional<Hub>, std::int64_t> countUntilAHub(const SearchLayout& layout,
-                                                           const Sharing& sharing, Tally& tally) {
+                                                           const Sharing& sharing,
+                                                           Results& results) {
   EntrySearch search(layout, nullptr, wholeMarks(layout, 1, sharing.wholeMarksBytes));
   const std::int64_t hubFrom = *sharing.hubFrom;
   std::vector<SearchState> taken;
@@ -70,7 +71,7 @@ std::pair<std::optional<Hub>, std::int64_t> countUntilAHub(const SearchLayout& l
   for (; i < last && stood <= R * C / kTilesBeforeAHub; ++i) {
     taken.clear();
     const EntryCount count = search.Count(edgeEntry(R, C, i));
-    tally.Add(i, count);
+    results.Add(i, count);
     stood += count.settled;
     if (count.settled >= hubFrom) return {chooseHub(layout, taken, count.settled), i + 1};
   }
@@ -80,28 +81,28 @@ std::pair<std::optional<Hub>, std::int64_t> countUntilAHub(const SearchLayout& l
 // Counts the entries from `range.first` up to `range.second` in order; gives the
 // tiles that their searches stood on.
 std::int64_t countInOrder(const SearchLayout& layout, const Hub* hub, const Sharing& sharing,
-                          std::pair<std::int64_t, std::int64_t> range, Tally& tally) {
+                          std::pair<std::int64_t, std::int64_t> range, Results& results) {
   EntrySearch search(layout, hub, wholeMarks(layout, 1, sharing.wholeMarksBytes));
   for (std::int64_t i = range.first; i < range.second; ++i) {
-    tally.Add(i, search.Count(edgeEntry(layout.Rows(), layout.Columns(), i)));
+    results.Add(i, search.Count(edgeEntry(layout.Rows(), layout.Columns(), i)));
     sharing.request.Advance(1);
   }
   return search.Work();
 }
 
 // Counts the entries from `range.first` up to `range.second` on `threads` threads, each
-// taking the next entry that none has taken; gives the best of them and of `tally`.
+// taking the next entry that none has taken; gives the best of them and of `results`.
 BestEntry countOnThreads(const SearchLayout& layout, const Hub* hub, const Sharing& sharing,
                          std::pair<std::int64_t, std::int64_t> range, std::size_t threads,
-                         Tally& tally) {
+                         Results& results) {
   std::atomic<std::int64_t> next{range.first};
-  std::vector<Tally> tallies(threads, tally.Fresh());
+  std::vector<Results> perThread(threads, results.Fresh());
   workers::Run(threads, [&](std::size_t index, std::size_t) {
     try {
       EntrySearch search(layout, hub, wholeMarks(layout, threads, sharing.wholeMarksBytes));
       const auto take = [&] { return next.fetch_add(1, std::memory_order_relaxed); };
       for (std::int64_t i = take(); i < range.second; i = take()) {
-        tallies[index].Add(i, search.Count(edgeEntry(layout.Rows(), layout.Columns(), i)));
+        perThread[index].Add(i, search.Count(edgeEntry(layout.Rows(), layout.Columns(), i)));
         sharing.request.Advance(1);
       }
     } catch (...) {
@@ -109,8 +110,8 @@ BestEntry countOnThreads(const SearchLayout& layout, const Hub* hub, const Shari
       throw;
     }
   });
-  for (Tally& each : tallies) tally.Best().Add(each.Best());
-  return tally.Best();
+  for (Results& each : perThread) results.Best().Add(each.Best());
+  return results.Best();
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ BestEntry countEdgeEntries(const SearchLayout& layout, const Sharing& sharing,
                            std::span<EntryCount> each) {
   const std::int64_t entries = edgeEntryCount(layout.Rows(), layout.Columns());
   sharing.request.Start(static_cast<std::size_t>(entries));
-  Tally first(each);
+  Results first(each);
   std::optional<Hub> hub;
   std::int64_t counted = 0;
   if (sharing.hubFrom) std::tie(hub, counted) = countUntilAHub(layout, sharing, first);
