@@ -29,7 +29,7 @@ struct Sharing {
   // The fewest tiles that the beams of an entry must stand on for a hub to be made
   // from its search; none for no hub.
   std::optional<std::int64_t> hubFrom;
-  std::size_t wholeMarksBytes = kWholeMarksBytes;
+  std::size_t wholeMarksBytes = kWholeMarksBytes;  // for wholeMarks
 };
 
 // The fewest tiles for a hub on `layout`: a quarter of its tiles, at most 4096.

@@ -51,8 +51,9 @@ class Hub {
   // Marks the states that reach the hub, and how far from it those it reaches lie.
   void markBefore(const SearchLayout& layout, SearchState hub);
 
-  std::vector<std::uint8_t>
-      marks_;  // for each place, by heading: reached from the hub, reaching it
+  // For each place, by heading: whether the hub reaches the state, whether it
+  // reaches the hub.
+  std::vector<std::uint8_t> marks_;
   std::int64_t tiles_ = 0;
   std::int64_t farthest_ = 0;  // the most steps from the hub to a state it reaches
   // Where farthest_ is below kSteps, for each place: 1 + the most steps from a state of

@@ -37,8 +37,9 @@ EntryCount EntrySearch::Count(const Beam& entry) {
   }
   const Tally around = search(state, Reach::aroundTheHub);
   const std::int64_t settled = hub_->Tiles() + around.uncovered;
-  if (settledBy_ < kSteps)
+  if (settledBy_ < kSteps) {
     return {.energized = hub_->Tiles() + around.uncoveredWithin, .settled = settled};
+  }
   return {.energized = search(state, Reach::withinTheSteps).within, .settled = settled};
 }
 
