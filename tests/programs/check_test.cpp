@@ -88,8 +88,8 @@ TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
 
 TEST(FixtureProgram, FullPathNamesTheWholeSourcePath) {
   const auto r = RunProgram(kFixture, {"-test.fullpath", "-test.run=Mismatch"});
-  EXPECT_NE(r.out.find("    " + std::string(FIXTURE_SOURCE) + ":" + std::to_string(mismatchLine()) +
-                       ": \n"),
+  EXPECT_NE(r.out.find("    " + testproc::RecordedPath("tests/programs/fixture_check.cpp") + ":" +
+                       std::to_string(mismatchLine()) + ": \n"),
             std::string::npos)
       << r.out;
 }
