@@ -72,7 +72,7 @@ endef
 all:
 	$(call install,$(RUN_PACKAGES) $(COMPILER_PACKAGES))
 	cmake --preset $(PRESET) -B $(RUN_BUILD) -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(RUN_BUILD) --target $(PROGRAMS)
+	cmake --build $(RUN_BUILD) --target quillmere_programs
 
 # Runs both check programs; ends with the first non-zero status, or 0.
 run: all
@@ -98,7 +98,7 @@ test: build
 bench:
 	$(call install,$(RUN_PACKAGES) $(BENCH_PACKAGES))
 	cmake --preset release -B $(BENCH_BUILD) -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) --target quillmere_bench day16-check day16-solve day22-solve \
+	cmake --build $(BENCH_BUILD) --target quillmere_bench quillmere_programs \
 	  plain-day16-solve plain-day22-solve write-bench-inputs
 	$(BENCH_BUILD)/bench/quillmere_bench
 	bench/pipe_ratio.sh $(BENCH_BUILD)/day16-check
