@@ -1,5 +1,5 @@
-# What `cmake --install` puts under its prefix: the four programs (where this project
-# is the top one), the license, and the CMake package quillmere,
+# What `cmake --install` puts under its prefix: the four programs with their man pages
+# (where this project is the top one), the license, and the CMake package quillmere,
 # with which a check program of one's own links the harness:
 #
 #   find_package(quillmere 1 CONFIG REQUIRED)
@@ -71,6 +71,7 @@ if(PROJECT_IS_TOP_LEVEL)
   # with --strip loses the files and lines.
   install(TARGETS quillmere_day16_check quillmere_day22_check quillmere_day16_solve
                   quillmere_day22_solve)
+  add_subdirectory(man)
 endif()
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmere)
 
