@@ -262,6 +262,21 @@ install_puts_the_programs_in_bin() {
   diff <(printf 'part 1: 16\npart 2: 31\n') <("$prefix/bin/day16-solve" examples/day16-layout.txt)
 }
 
+# The example inputs give what the README says they give.
+examples_give_what_the_readme_says() {
+  local err
+  diff <(printf 'part 1: 16\npart 2: 31\n') <(build/release/day16-solve examples/day16-layout.txt) &&
+    diff <(printf 'part 1: 44934572\npart 2: 38\n') \
+      <(build/release/day22-solve examples/day22-secrets.txt) &&
+    diff <(printf 'part 1: 1000\npart 2: 1000\n') \
+      <(build/release/day16-solve examples/day16-serpentine.txt 2> "$scratch/serpentine.err") ||
+    return 1
+  err=$(cat "$scratch/serpentine.err")
+  for part in 1 2; do
+    grep -q "^day16-solve: part $part: .*; 3600 once they settle\$" <<< "$err" || { echo "$err"; return 1; }
+  done
+}
+
 # `make` builds the programs in a tree of their own, which `make run` runs, and both
 # leave the tests' tree as it was, so that `ctest --preset release` still runs every
 # test it has built.
@@ -315,6 +330,7 @@ check tests_follow_build_testing
 check release_configures_without_benchmark
 check preset_configure_turns_the_tests_on
 check install_puts_the_programs_in_bin
+check examples_give_what_the_readme_says
 check make_builds_the_programs_beside_the_tests
 check make_install_stages_programs_and_man_pages
 echo "setup: $passed passed, $failed failed"
