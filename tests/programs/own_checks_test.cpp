@@ -3,12 +3,12 @@
 // debug information (as a Release build gives), tests/consumer/checks.cpp.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "expected.hpp"
 #include "process.hpp"
+#include "source_line.hpp"
 
 namespace {
 
@@ -21,21 +21,10 @@ using testproc::TimeoutHead;
 const std::string kOwnChecks = OWN_CHECKS;
 const std::string kConsumerChecks = CONSUMER_CHECKS;
 
-// The line of the example's main.cpp that holds `code`.
-int exampleLine(std::string_view code) {
-  std::ifstream source(OWN_CHECKS_SOURCE);
-  std::string text;
-  for (int line = 1; std::getline(source, text); ++line) {
-    if (text.find(code) != std::string::npos) return line;
-  }
-  ADD_FAILURE() << "no line of the example holds " << code;
-  return 0;
-}
-
 TEST(OwnChecks, MismatchReportNamesTheUsersLine) {
   const auto r = RunProgram(kOwnChecks, {});
-  const int line =
-      exampleLine("harness::Equal(t, std::int64_t{1}, Sum({}), \"the sum of no values\");");
+  const int line = testproc::SourceLine(
+      OWN_CHECKS_SOURCE, "harness::Equal(t, std::int64_t{1}, Sum({}), \"the sum of no values\");");
   EXPECT_EQ(MaskDurations(r.out),
             "--- FAIL: TestSumOfNothing (0.XXs)\n" +
                 IntegerReport(line, "TestSumOfNothing", "1", "0", "examples/own-checks/main.cpp") +
