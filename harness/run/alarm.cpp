@@ -1,6 +1,6 @@
 #include "harness/run/alarm.hpp"
 
-#include "harness/run/ending.hpp"
+#include "harness/run/end_causes.hpp"
 
 namespace harness {
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "harness/run/ending.hpp"
-#include "harness/run/signal_table.hpp"
+#include "harness/run/end/signal_table.hpp"
+#include "harness/run/end_causes.hpp"
 
 namespace harness {
 namespace {

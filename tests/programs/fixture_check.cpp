@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "harness/harness.hpp"
-#include "harness/run/ending.hpp"
+#include "harness/run/end/ending.hpp"
 #include "harness/run/thread.hpp"
 #include "utils/utils.hpp"
 

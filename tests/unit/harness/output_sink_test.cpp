@@ -2,7 +2,7 @@
 // given, a writer taken out of a write that blocks when the end closes the sink, the
 // end's own writes bounded by their deadlines, and the note that a signal handler
 // writes only where a write can take it.
-#include "harness/run/output_sink.hpp"
+#include "harness/run/end/output_sink.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "harness/run/interrupt.hpp"
+#include "harness/run/end/interrupt.hpp"
 #include "pipe.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "harness/run/trace_names.hpp"
+#include "harness/run/trace/trace_names.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "harness/check/check.hpp"
 #include "harness/parse/program.hpp"
-#include "harness/run/output_sink.hpp"
+#include "harness/run/end/output_sink.hpp"
 #include "utils/call_stack.hpp"
 #include "utils/stream.hpp"
 
@@ -26,9 +26,6 @@ struct RunningCheck {
   // The check's thread, from just before its function starts until it has returned.
   std::optional<pthread_t> thread = {};
 };
-
-// How long an end waits for the running check's facts, within the end's bound.
-inline constexpr std::chrono::milliseconds kSnapshotWait{100};
 
 // What an end of the process knows of the run the moment it begins.
 struct Snapshot {

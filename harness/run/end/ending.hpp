@@ -1,11 +1,9 @@
-// Ending the process, the one module that does. An end has four causes, and each
-// cause's own module gathers its facts and makes one call below: a stop (the stop
-// handler, EndWithStop), the timeout (the alarm, EndWithTimeout), a signal (the
-// signal watcher, EndWithSignal) and a reader of standard output that went away
-// (standard output's failure policy, OnStdoutFailure). Each call goes one typed path
-// to _exit, every step's value made only by the step before:
+// The path that ends the process, the one way any end goes: each cause of an end
+// (end_causes.hpp, in the folder above) gathers its facts and goes this typed path to
+// _exit, every step's value made only by the step before:
 //
-//   ClaimedEnd::Claim      one end alone; the run's streams frozen; the watchdog armed
+//   ClaimedEnd::Claim      one end alone; the run and its outputs taken once; the run's
+//                          streams frozen; the watchdog armed
 //   .TakeSnapshot()        what the report needs, before anything waits on a stream
 //   .OwnOutput()           standard output, once its last writer has let go
 //   .Finish(report)        what it held, then the report, each by its deadline; _exit
@@ -18,48 +16,13 @@
 #include <chrono>
 #include <optional>
 
-#include "harness/parse/duration.hpp"
-#include "harness/run/leave.hpp"
-#include "harness/run/report.hpp"
-#include "harness/run/session.hpp"
+#include "harness/run/end/end_report.hpp"
+#include "harness/run/end/leave.hpp"
+#include "harness/run/end/output_sink.hpp"
+#include "harness/run/end/session.hpp"
 #include "utils/stream.hpp"
 
 namespace harness {
-
-// The longest an end takes, from its claim to the process's end, all writes included.
-inline constexpr std::chrono::milliseconds kEndBound{1000};
-
-// When each part of an end must be written by, from its claim: what standard output
-// holds, then the report's fixed lines, then its traces; the watchdog ends the
-// process at the last.
-struct EndDeadlines {
-  std::chrono::steady_clock::time_point out, lines, traces, watchdog;
-};
-EndDeadlines DeadlinesFrom(std::chrono::steady_clock::time_point claimed);
-
-// --- the four causes ---
-
-// What escaped a thread of the run, `stop`: its report, status 2.
-[[noreturn]] void EndWithStop(const StopFacts& stop) noexcept;
-// The run outlived its limit: the timeout's report, status 2.
-[[noreturn]] void EndWithTimeout(Duration limit) noexcept;
-// `signal` came: what standard output holds goes out, and the process dies of the
-// signal. Returns where another end is on its way, so that the watcher may take a
-// second signal; leaves at once where the run is returning from main.
-void EndWithSignal(int signal) noexcept;
-
-// The handling of a write to the run's standard output that failed: a writer that met
-// an end's freeze parks; a reader that went away ends the process by SIGPIPE, as a
-// broken pipe ends a program (also where SIGPIPE was ignored); any other failure is a
-// stop.
-void OnStdoutFailure(int error);
-// The same for standard error, whose other failures are ignored.
-void OnStderrFailure(int error);
-
-// Where a writer goes that meets a frozen stream of the run: to sleep, for good.
-[[noreturn]] void ParkForever() noexcept;
-
-// --- the path ---
 
 class SnapshotTaken;
 class OutputOwned;
@@ -70,7 +33,16 @@ struct SnapshotWanted {
   bool runnerTrace = false;  // the calls of the runner's
 };
 
-// The claim of the end, which only Claim makes.
+// The outputs that an end writes to: the run's, or the process's own outside a run.
+struct EndOutputs {
+  utils::Stream* outStream = nullptr;  // none outside a run, which holds nothing
+  OutputSink* out = nullptr;
+  OutputSink* err = nullptr;
+  bool errSharesOut = false;
+};
+
+// The claim of the end, which only Claim makes. It holds the run as the claim found
+// it, for every later step.
 class ClaimedEnd {
  public:
   // The end, for the first caller, who is to leave as `how`; it freezes the run's
@@ -87,6 +59,8 @@ class ClaimedEnd {
   ClaimedEnd(const ClaimedEnd&) = delete;
 
   std::chrono::steady_clock::time_point Claimed() const { return claimed_; }
+  // The run that was registered at the claim, or none.
+  const Session* Run() const { return session_; }
 
   // The running check and the calls `wanted` names, each waited for within its part
   // of the bound.
@@ -97,11 +71,14 @@ class ClaimedEnd {
   friend class OutputOwned;
   // Begins the end that the calling thread has claimed.
   static ClaimedEnd begin(Leave how) noexcept;
-  ClaimedEnd(std::chrono::steady_clock::time_point claimed, Leave how)
-      : claimed_(claimed), how_(how) {}
+  ClaimedEnd(std::chrono::steady_clock::time_point claimed, Leave how, const Session* session,
+             EndOutputs outputs)
+      : claimed_(claimed), how_(how), session_(session), outputs_(outputs) {}
 
   std::chrono::steady_clock::time_point claimed_;
   Leave how_;
+  const Session* session_;
+  EndOutputs outputs_;
 };
 
 // The end with what its report needs.
@@ -112,6 +89,7 @@ class SnapshotTaken {
   SnapshotTaken(const SnapshotTaken&) = delete;
 
   std::chrono::steady_clock::time_point Claimed() const { return end_.Claimed(); }
+  const Session* Run() const { return end_.Run(); }
   const Snapshot& Facts() const { return snapshot_; }
 
   // Takes standard output, frozen since the claim, once whoever wrote to it last has
@@ -135,6 +113,7 @@ class OutputOwned {
   OutputOwned(const OutputOwned&) = delete;
 
   std::chrono::steady_clock::time_point Claimed() const { return end_.Claimed(); }
+  const Session* Run() const { return end_.Run(); }
   const Snapshot& Facts() const { return snapshot_; }
   // The check that standard output shows as running, now that it is owned.
   std::optional<RunningCheck> ShownRunning() const;
@@ -162,6 +141,10 @@ void ClaimReturn() noexcept;
 bool Returning() noexcept;
 // Whether an end has begun: it has been claimed, and the run's streams are frozen.
 bool EndBegun() noexcept;
+
+// Where a thread goes that may not end the process, or that meets a frozen stream of
+// the run: to sleep, for good.
+[[noreturn]] void ParkForever() noexcept;
 
 // Everything that an end needs and must not make once it has begun, made while this
 // lives, which is around the whole of a run (see end_state.hpp): the fallback

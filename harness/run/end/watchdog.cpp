@@ -1,23 +1,33 @@
-#include "harness/run/watchdog.hpp"
+#include "harness/run/end/watchdog.hpp"
 
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
-#include "harness/run/end_state.hpp"
-#include "harness/run/monotonic.hpp"
-#include "harness/run/output_sink.hpp"
-#include "harness/run/report.hpp"
-#include "harness/run/signal_table.hpp"
+#include "harness/run/end/monotonic.hpp"
+#include "harness/run/end/output_sink.hpp"
+#include "harness/run/end/signal_table.hpp"
+#include "harness/run/lines/texts.hpp"
 #include "utils/stop.hpp"
 
 namespace harness {
 namespace {
 
-EndState::Watchdog& state() noexcept { return TheEnd().watchdog; }
+// The watchdog's timer, and how it makes the process leave. Made before main: its
+// signal handler may read it at any time.
+struct WatchdogState {
+  timer_t timer{};
+  std::atomic<bool> prepared{false};
+  std::atomic<bool> armed{false};
+  Leave how{};
+};
+constinit WatchdogState gState;
+
+WatchdogState& state() noexcept { return gState; }
 
 int watchdogSignal() { return SignalNumber(HarnessSignal::watchdog); }
 
@@ -50,7 +60,7 @@ void PrepareWatchdog() {
 }
 
 void ArmWatchdog(std::chrono::steady_clock::time_point deadline, Leave how) noexcept {
-  EndState::Watchdog& watchdog = state();
+  WatchdogState& watchdog = state();
   if (!watchdog.prepared.load() || watchdog.armed.exchange(true)) return;
   // Set once, before the timer is armed.
   watchdog.how = how;

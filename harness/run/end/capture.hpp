@@ -16,9 +16,6 @@ namespace harness {
 // Makes CaptureThread work; call once, before the threads to be traced start.
 void PrepareThreadCapture();
 
-// How long an end waits for a thread to answer for its trace, within the end's bound.
-inline constexpr std::chrono::milliseconds kCaptureWait{100};
-
 // The calls active on `thread`, taken by interrupting it with a signal, from the
 // interrupted call outward. Empty when the thread does not answer within `wait`.
 // Each capture has a buffer of its own, so that an answer that comes too late lands

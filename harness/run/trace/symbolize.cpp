@@ -1,4 +1,4 @@
-#include "harness/run/symbolize.hpp"
+#include "harness/run/trace/symbolize.hpp"
 
 #include <backtrace.h>
 #include <cxxabi.h>

@@ -1,4 +1,4 @@
-#include "harness/run/pieces.hpp"
+#include "harness/run/lines/pieces.hpp"
 
 #include <charconv>
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "harness/run/leave.hpp"
+#include "harness/run/end/leave.hpp"
 
 namespace harness {
 

@@ -1,11 +1,12 @@
-#include "harness/run/session.hpp"
+#include "harness/run/end/session.hpp"
 
 #include <sys/stat.h>
 
 #include <atomic>
 
-#include "harness/run/capture.hpp"
-#include "harness/run/take_until.hpp"
+#include "harness/run/end/budget.hpp"
+#include "harness/run/end/capture.hpp"
+#include "harness/run/end/take_until.hpp"
 
 namespace harness {
 namespace {

@@ -1,4 +1,4 @@
-#include "harness/run/leave.hpp"
+#include "harness/run/end/leave.hpp"
 
 #include <pthread.h>
 #include <signal.h>

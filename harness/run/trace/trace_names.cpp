@@ -1,4 +1,4 @@
-#include "harness/run/trace_names.hpp"
+#include "harness/run/trace/trace_names.hpp"
 
 #include <array>
 #include <utility>

@@ -1,23 +1,33 @@
-#include "harness/run/interrupt.hpp"
+#include "harness/run/end/interrupt.hpp"
 
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "harness/run/end_state.hpp"
-#include "harness/run/monotonic.hpp"
-#include "harness/run/report.hpp"
-#include "harness/run/signal_table.hpp"
+#include "harness/run/end/monotonic.hpp"
+#include "harness/run/end/signal_table.hpp"
+#include "harness/run/lines/texts.hpp"
 #include "utils/stop.hpp"
 
 namespace harness {
 namespace {
 
-EndState::Interrupts& state() noexcept { return TheEnd().interrupts; }
+// The timer that interrupts the end's own writes at their deadlines, and the thread
+// whose writes it interrupts (0 for none). Made before main: a signal handler may
+// read it at any time.
+struct InterruptState {
+  timer_t timer{};
+  std::atomic<bool> prepared{false};
+  std::atomic<pid_t> target{0};
+};
+constinit InterruptState gState;
+
+InterruptState& state() noexcept { return gState; }
 
 int interruptSignal() { return SignalNumber(HarnessSignal::interrupt); }
 
@@ -56,7 +66,7 @@ pid_t CurrentThreadId() noexcept { return ::gettid(); }
 void Interrupt(pid_t thread) noexcept { (void)::tgkill(::getpid(), thread, interruptSignal()); }
 
 InterruptFrom::InterruptFrom(std::chrono::steady_clock::time_point deadline) noexcept {
-  EndState::Interrupts& interrupts = state();
+  InterruptState& interrupts = state();
   if (!interrupts.prepared.load()) return;
   interrupts.target.store(::gettid());
   const itimerspec at{.it_interval = {.tv_sec = 0, .tv_nsec = 1'000'000},
@@ -65,7 +75,7 @@ InterruptFrom::InterruptFrom(std::chrono::steady_clock::time_point deadline) noe
 }
 
 InterruptFrom::~InterruptFrom() {
-  EndState::Interrupts& interrupts = state();
+  InterruptState& interrupts = state();
   if (!interrupts.prepared.load()) return;
   const itimerspec off{};
   ::timer_settime(interrupts.timer, 0, &off, nullptr);

@@ -1,4 +1,4 @@
-#include "harness/run/capture.hpp"
+#include "harness/run/end/capture.hpp"
 
 #include <signal.h>
 #include <ucontext.h>
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "harness/run/signal_table.hpp"
+#include "harness/run/end/signal_table.hpp"
 
 namespace harness {
 namespace {

@@ -1,4 +1,4 @@
-#include "harness/run/end_state.hpp"
+#include "harness/run/end/end_state.hpp"
 
 namespace harness {
 namespace {

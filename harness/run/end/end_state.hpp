@@ -1,11 +1,10 @@
-// Everything that an end of the process needs and must not make once it has begun,
-// in one place: made by PreparedEnding (ending.hpp) before a run can end, and read by
-// the end, the watchdog and the interrupts of writes, which allocate nothing.
+// What the path of an end shares and must not make once it has begun: made before
+// main, and set up by PreparedEnding (ending.hpp) before a run can end. The
+// watchdog's timer and the interrupts' own are in their files.
 #pragma once
 
 #include <signal.h>
 #include <sys/types.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,8 +12,8 @@
 #include <chrono>
 #include <cstddef>
 
-#include "harness/run/leave.hpp"
-#include "harness/run/output_sink.hpp"
+#include "harness/run/end/leave.hpp"
+#include "harness/run/end/output_sink.hpp"
 
 namespace harness {
 
@@ -30,22 +29,6 @@ struct EndState {
     std::chrono::steady_clock::time_point at{};
     Leave how{};
   } claim;
-
-  // The watchdog's timer, and how it makes the process leave.
-  struct Watchdog {
-    timer_t timer{};
-    std::atomic<bool> prepared{false};
-    std::atomic<bool> armed{false};
-    Leave how{};
-  } watchdog;
-
-  // The timer that interrupts the end's own writes at their deadlines, and the
-  // thread whose writes it interrupts (0 for none).
-  struct Interrupts {
-    timer_t timer{};
-    std::atomic<bool> prepared{false};
-    std::atomic<pid_t> target{0};
-  } interrupts;
 
   // The outputs of an end that finds no run: the standard descriptors themselves.
   OutputSink fallbackOut{STDOUT_FILENO};

@@ -2,7 +2,7 @@
 // signal as the shell expects of a program that a signal ended.
 #pragma once
 
-#include "harness/run/exit_status.hpp"
+#include "harness/run/end/exit_status.hpp"
 
 namespace harness {
 

@@ -1,4 +1,4 @@
-#include "harness/run/output_sink.hpp"
+#include "harness/run/end/output_sink.hpp"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "harness/run/interrupt.hpp"
+#include "harness/run/end/interrupt.hpp"
 
 namespace harness {
 namespace {

@@ -1,4 +1,4 @@
-#include "harness/run/trace.hpp"
+#include "harness/run/trace/trace.hpp"
 
 #include <dlfcn.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/run/symbolize.hpp"
-#include "harness/run/trace_names.hpp"
+#include "harness/run/trace/symbolize.hpp"
+#include "harness/run/trace/trace_names.hpp"
 
 namespace harness {
 namespace {
@@ -42,10 +42,10 @@ std::span<void* const> ownCalls(const Frames& frames) {
 }
 
 // The source root as the compiler records the project's paths: this file's own path
-// as recorded (absolute, or as a prefix map wrote it, "./harness/run/trace.cpp") less
-// its place in the tree. No path of the build folder is kept in the program.
+// as recorded (absolute, or as a prefix map wrote it, "./harness/run/trace/trace.cpp")
+// less its place in the tree. No path of the build folder is kept in the program.
 std::string_view sourceRoot() {
-  constexpr std::string_view kThisFile = "harness/run/trace.cpp";
+  constexpr std::string_view kThisFile = "harness/run/trace/trace.cpp";
   const std::string_view recorded = std::source_location::current().file_name();
   if (!recorded.ends_with(kThisFile)) return {};
   return recorded.substr(0, recorded.size() - kThisFile.size());
