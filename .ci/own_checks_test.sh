@@ -9,21 +9,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-passed=0
-failed=0
-
-# Runs the check named $1, with what it prints shown only when it fails.
-check() {
-  local out
-  if out=$("$1" 2>&1); then
-    passed=$((passed + 1))
-    echo "ok   $1"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $1"
-    printf '%s\n' "$out" | tail -n 30 | sed 's/^/     /'
-  fi
-}
+# shellcheck source=.ci/checks.sh
+. .ci/checks.sh
 
 # Runs `$1 ARGS...` into $scratch/out and $scratch/err and says whether its status is $2.
 run() {
@@ -96,5 +83,4 @@ parent_checks_pass_time_out_and_throw() {
 check example_against_an_install
 check example_in_a_parent_project
 check parent_checks_pass_time_out_and_throw
-echo "own checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary "own checks"

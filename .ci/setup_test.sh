@@ -12,21 +12,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 make=$(command -v make)
 cmake=$(command -v cmake)
-passed=0
-failed=0
-
-# Runs the check named $1, with what it prints shown only when it fails.
-check() {
-  local out
-  if out=$("$1" 2>&1); then
-    passed=$((passed + 1))
-    echo "ok   $1"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $1"
-    printf '%s\n' "$out" | tail -n 30 | sed 's/^/     /'
-  fi
-}
+# shellcheck source=.ci/checks.sh
+. .ci/checks.sh
 
 # Stubs in front of PATH: apt-get records what it is asked for, and cmake records its
 # call and fails, so that a target stops right after its install step. With
@@ -333,5 +320,4 @@ check install_puts_the_programs_in_bin
 check examples_give_what_the_readme_says
 check make_builds_the_programs_beside_the_tests
 check make_install_stages_programs_and_man_pages
-echo "setup: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary "setup"
