@@ -68,8 +68,9 @@ class TraceSink {
     utils::Result<Descriptor> created = CreateFile(*trace);
     if (created.err) return created.err;
     file_ = std::move(created.value);
-    stream_ = &toFile_.emplace(file_.Get(), utils::Stream::Mode::buffered, kTraceBuffer,
-                               utils::Stream::Handlers{.onFailure = traceWriteFailed});
+    stream_ =
+        &toFile_.emplace(fileSink_.emplace(file_.Get()), utils::Stream::Mode::buffered,
+                         kTraceBuffer, utils::Stream::Handlers{.onFailure = traceWriteFailed});
     return std::nullopt;
   }
 
@@ -84,6 +85,7 @@ class TraceSink {
  private:
   utils::Stream nowhere_ = utils::Stream::Discarding();
   Descriptor file_;
+  std::optional<utils::DescriptorSink> fileSink_;
   std::optional<utils::Stream> toFile_;
   utils::Stream* stream_ = &nowhere_;
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "harness/run/end/capture.hpp"
 #include "harness/run/end/ending.hpp"
 #include "utils/std_streams.hpp"
 
@@ -17,16 +18,22 @@ void EndWithStop(const StopFacts& stop) noexcept {
   std::move(taken).OwnOutput().Finish(report.View());
 }
 
-void EndWithTimeout(Duration limit) noexcept {
+void EndWithTimeout() noexcept {
+  const utils::Frames here = CaptureHere();
+  std::optional<ClaimedEnd> end = ClaimedEnd::Claim({.status = ExitStatus::stop});
+  if (!end) {
+    if (ReturnClaimed()) return;
+    ParkForever();
+  }
   // The calls of the running check's thread and of the runner the moment the limit
   // passed, before anything waits on a stream.
-  SnapshotTaken atLimit = ClaimedEnd::ClaimOrPark({.status = ExitStatus::stop})
-                              .TakeSnapshot({.checkTrace = true, .runnerTrace = true});
+  SnapshotTaken atLimit =
+      std::move(*end).TakeSnapshot({.checkTrace = true, .runnerTrace = true, .here = &here});
   OutputOwned owned = std::move(atLimit).OwnOutput();
-  const bool listsRunning =
-      owned.Run() != nullptr && owned.Run()->program.features.timeoutListsRunning;
-  const TimeoutReport report(limit, listsRunning, owned.Facts(), owned.ShownRunning(),
-                             owned.Claimed());
+  const Session* run = owned.Run();
+  const bool listsRunning = run != nullptr && run->program.features.timeoutListsRunning;
+  const TimeoutReport report(run != nullptr ? run->limit.limit : Duration::zero(), listsRunning,
+                             owned.Facts(), owned.ShownRunning(), owned.Claimed());
   std::move(owned).Finish(report.View());
 }
 
@@ -42,6 +49,7 @@ void EndWithSignal(int signal) noexcept {
 
 void OnStdoutFailure(int error) {
   if (error == utils::kClosed) ParkForever();
+  if (error == ETIMEDOUT) EndWithTimeout();
   if (error == EPIPE) {
     ClaimedEnd::ClaimOrPark({.signal = SIGPIPE}).TakeSnapshot({}).OwnOutput().Finish({});
   }
@@ -50,6 +58,7 @@ void OnStdoutFailure(int error) {
 
 void OnStderrFailure(int error) {
   if (error == utils::kClosed) ParkForever();
+  if (error == ETIMEDOUT) EndWithTimeout();
 }
 
 }  // namespace harness

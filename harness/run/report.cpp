@@ -42,10 +42,18 @@ std::optional<RunningFacts> factsOf(const std::optional<RunningCheck>& shown,
   return RunningFacts{shown->name, claimed - shown->start};
 }
 
-// Whether the check that standard output shows is the one whose calls the limit took.
-bool tracedAtLimit(const Snapshot& atLimit, const std::optional<RunningCheck>& shown) {
+// The trace of the check that standard output shows as running, as the limit found
+// it: its calls where it was in the check function, none where it was back from it,
+// and a note that it had not started where it was not yet there.
+ReportTrace checkTrace(const Snapshot& atLimit, const std::optional<RunningCheck>& shown,
+                       std::span<const std::string_view> heading) {
   const std::optional<RunningCheck>& then = atLimit.running;
-  return shown && then && shown->name == then->name && shown->start == then->start && then->thread;
+  const bool same = shown && then && shown->name == then->name && shown->start == then->start;
+  if (!same || then->stage == RunningCheck::Stage::starting) {
+    return {.heading = heading, .missing = kNotStarted};
+  }
+  const bool inCheck = then->stage == RunningCheck::Stage::inCheck;
+  return {.heading = heading, .frames = inCheck ? &atLimit.checkFrames : nullptr};
 }
 
 }  // namespace
@@ -57,9 +65,7 @@ TimeoutReport::TimeoutReport(Duration limit, bool listsRunning, const Snapshot& 
       head_(TimeoutHead(limit, listsRunning, factsOf(shown, claimed))),
       checkHeading_(running_ ? TraceHeading("check", shown->name) : Pieces()),
       runnerHeading_(TraceHeading("runner")),
-      traces_{{.heading = checkHeading_.View(),
-               .frames = tracedAtLimit(atLimit, shown) ? &atLimit.checkFrames : nullptr,
-               .missing = tracedAtLimit(atLimit, shown) ? kNoAnswer : kNotStarted},
+      traces_{checkTrace(atLimit, shown, checkHeading_.View()),
               {.heading = runnerHeading_.View(), .frames = &atLimit.runnerFrames}} {}
 
 Report TimeoutReport::View() const {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "harness/run/end/setup.hpp"
 #include "harness/run/end/signal_table.hpp"
 
 namespace harness {
@@ -30,7 +31,8 @@ std::array<Request, 8> gRequests;
 
 int captureSignal() { return SignalNumber(HarnessSignal::capture); }
 
-void onCaptureSignal(int, siginfo_t*, void* context) {
+void onCaptureSignal(int, siginfo_t* info, void* context) {
+  if (!SentByThisProcess(*info)) return;
   const pthread_t self = ::pthread_self();
   // The thread's own calls begin where the signal interrupted it; before that come
   // this handler, the kernel's return to it, and whatever a sanitizer puts between.
@@ -70,11 +72,9 @@ utils::Frames CaptureHere() { return utils::CallStack(__builtin_return_address(0
 void PrepareThreadCapture() {
   // The first walk of a stack sets up the unwinder's caches: here, not in a handler.
   (void)CaptureHere();
-  struct sigaction action {};
-  action.sa_sigaction = onCaptureSignal;
-  action.sa_flags = SA_RESTART | SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(captureSignal(), &action, nullptr);
+  Handler handler{.function = onCaptureSignal, .flags = SA_RESTART};
+  sigemptyset(&handler.mask);
+  InstallHandler(captureSignal(), handler, "the signal that asks a thread for its calls");
 }
 
 utils::Frames CaptureThread(pthread_t thread, std::chrono::milliseconds wait) {

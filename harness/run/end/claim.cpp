@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "harness/run/end/budget.hpp"
 #include "harness/run/end/end_state.hpp"
@@ -12,6 +13,32 @@
 
 namespace harness {
 namespace {
+
+// What the claim is held for. The run's own return may turn, once, into a report of
+// the returning thread's, should it fail on its way out.
+enum class Purpose : std::uint64_t { none, end, returning, reportAfterReturn };
+
+// The holder's word: the claimant's thread id above the purpose.
+struct Holder {
+  pid_t claimant = 0;
+  Purpose purpose = Purpose::none;
+
+  std::uint64_t Word() const {
+    return (std::uint64_t{static_cast<std::uint32_t>(claimant)} << 2) |
+           static_cast<std::uint64_t>(purpose);
+  }
+  static Holder Of(std::uint64_t word) {
+    return {static_cast<pid_t>(word >> 2), static_cast<Purpose>(word & 3)};
+  }
+};
+
+Holder holder() noexcept { return Holder::Of(TheEnd().claim.holder.load()); }
+
+// Takes the claim from `from` to `to` if it is still held as `from`.
+bool move(Holder from, Holder to) noexcept {
+  std::uint64_t expected = from.Word();
+  return TheEnd().claim.holder.compare_exchange_strong(expected, to.Word());
+}
 
 EndOutputs outputsOf(const Session* session) noexcept {
   if (session != nullptr) {
@@ -29,7 +56,7 @@ ClaimedEnd ClaimedEnd::begin(Leave how) noexcept {
   claim.how = how;
   // This thread runs the end: the watchdog's signal and its writes' interrupts must
   // reach it, whatever it blocked.
-  UnblockSignals({HarnessSignal::watchdog, HarnessSignal::interrupt});
+  (void)UnblockSignals({HarnessSignal::watchdog, HarnessSignal::interrupt});
   ArmWatchdog(DeadlinesFrom(claim.at).watchdog, how);
   const Session* session = CurrentSession();
   const EndOutputs outputs = outputsOf(session);
@@ -40,19 +67,12 @@ ClaimedEnd ClaimedEnd::begin(Leave how) noexcept {
 }
 
 std::optional<ClaimedEnd> ClaimedEnd::Claim(Leave how) noexcept {
-  EndState::Claim& claim = TheEnd().claim;
   const pid_t self = CurrentThreadId();
-  if (!claim.claimed.exchange(true)) {
-    claim.claimant.store(self);
-    return begin(how);
-  }
-  if (claim.claimant.load() != self) return std::nullopt;
-  if (claim.returning.load() && !claim.returnReported.exchange(true)) {
-    claim.returning.store(false);
-    return begin(how);
-  }
+  if (move({}, {self, Purpose::end})) return begin(how);
+  if (move({self, Purpose::returning}, {self, Purpose::reportAfterReturn})) return begin(how);
+  if (holder().claimant != self) return std::nullopt;
   // The thread that claimed an end failed inside it: it leaves as it was to leave.
-  LeaveNow(claim.how);
+  LeaveNow(TheEnd().claim.how);
 }
 
 ClaimedEnd ClaimedEnd::ClaimOrPark(Leave how) noexcept {
@@ -61,13 +81,19 @@ ClaimedEnd ClaimedEnd::ClaimOrPark(Leave how) noexcept {
 }
 
 void ClaimReturn() noexcept {
-  EndState::Claim& claim = TheEnd().claim;
-  if (claim.claimed.exchange(true)) ParkForever();
-  claim.claimant.store(CurrentThreadId());
-  claim.returning.store(true);
+  const pid_t self = CurrentThreadId();
+  if (move({}, {self, Purpose::returning})) return;
+  const Holder now = holder();
+  if (now.claimant == self && now.purpose == Purpose::returning) return;
+  ParkForever();
 }
 
-bool Returning() noexcept { return TheEnd().claim.returning.load(); }
+bool Returning() noexcept { return holder().purpose == Purpose::returning; }
+
+bool ReturnClaimed() noexcept {
+  const Purpose purpose = holder().purpose;
+  return purpose == Purpose::returning || purpose == Purpose::reportAfterReturn;
+}
 
 bool EndBegun() noexcept { return TheEnd().claim.begun.load(); }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 #include "harness/run/end/leave.hpp"
 #include "harness/run/end/output_sink.hpp"
@@ -18,13 +19,10 @@
 namespace harness {
 
 struct EndState {
-  // Who has claimed the end, when, and how the process is to leave.
+  // Who has claimed the end, when, and how the process is to leave. Who holds it and
+  // what for is one word (claim.cpp), so that every decision on it is one exchange.
   struct Claim {
-    std::atomic<bool> claimed{false};
-    std::atomic<pid_t> claimant{0};
-    // The claim is the run's own return from main, whose thread may still report once.
-    std::atomic<bool> returning{false};
-    std::atomic<bool> returnReported{false};
+    std::atomic<std::uint64_t> holder{0};
     std::atomic<bool> begun{false};  // claimed, with the run's streams closed
     std::chrono::steady_clock::time_point at{};
     Leave how{};

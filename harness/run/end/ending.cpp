@@ -2,6 +2,8 @@
 // report written by its deadlines.
 #include "harness/run/end/ending.hpp"
 
+#include <pthread.h>
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "harness/run/end/capture.hpp"
 #include "harness/run/end/faults_leave.hpp"
 #include "harness/run/end/take_until.hpp"
+#include "harness/run/end/watchdog.hpp"
 #include "harness/run/trace/trace.hpp"
 
 namespace harness {
@@ -53,8 +56,12 @@ SnapshotTaken ClaimedEnd::TakeSnapshot(SnapshotWanted wanted) && noexcept {
   Snapshot snapshot;
   if (session_ != nullptr) {
     snapshot = session_->Take(claimed_ + kSnapshotWait, wanted.checkTrace);
-    if (wanted.runnerTrace)
-      snapshot.runnerFrames = CaptureThread(session_->mainThread, kCaptureWait);
+    const bool onRunner = ::pthread_equal(session_->mainThread, ::pthread_self()) != 0;
+    if (wanted.runnerTrace) {
+      snapshot.runnerFrames = onRunner && wanted.here != nullptr
+                                  ? *wanted.here
+                                  : CaptureThread(session_->mainThread, kCaptureWait);
+    }
   }
   return {std::move(*this), snapshot};
 }
@@ -102,7 +109,7 @@ void OutputOwned::Finish(const Report& report) && noexcept {
       whole = whole && writeTrace(err, trace, deadlines.traces);
     }
     // A report that missed its deadlines says so, as the watchdog's cut would.
-    if (!whole) WriteNote(err.Descriptor(), kCutShort);
+    if (!whole) NoteCutShort(err.Descriptor());
   }
   LeaveNow(end_.how_);
 }

@@ -31,6 +31,9 @@ class OutputOwned;
 struct SnapshotWanted {
   bool checkTrace = false;   // the calls of the running check's thread
   bool runnerTrace = false;  // the calls of the runner's
+  // The calling thread's own calls, which stand for the runner's where the runner
+  // itself ends the run: a thread cannot be asked for its calls by itself.
+  const utils::Frames* here = nullptr;
 };
 
 // The outputs that an end writes to: the run's, or the process's own outside a run.
@@ -134,11 +137,15 @@ class OutputOwned {
 
 // --- the run's own end, and what surrounds the run ---
 
-// Claims the run's own end, its return from main; where another end has been
-// claimed, the calling thread waits for it.
+// Claims the run's own end, its return from main: the decision that no other thread
+// may end the run from now on. Where another end has been claimed, the calling thread
+// waits for it; a second call from the thread that holds the return does nothing.
 void ClaimReturn() noexcept;
 // Whether the end claimed is the run's own return.
 bool Returning() noexcept;
+// Whether the run's own return was claimed, whether or not its thread then failed
+// and claimed a report.
+bool ReturnClaimed() noexcept;
 // Whether an end has begun: it has been claimed, and the run's streams are frozen.
 bool EndBegun() noexcept;
 

@@ -6,13 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <string>
 
 #include "harness/run/end/monotonic.hpp"
+#include "harness/run/end/setup.hpp"
 #include "harness/run/end/signal_table.hpp"
-#include "harness/run/lines/texts.hpp"
-#include "utils/stop.hpp"
 
 namespace harness {
 namespace {
@@ -33,7 +30,7 @@ int interruptSignal() { return SignalNumber(HarnessSignal::interrupt); }
 
 // The timer's signal goes to whichever thread the process can take it on; that one
 // hands it on to the thread it is meant for. A signal sent to a thread by name has
-// done its work by arriving.
+// done its work by arriving, and one from outside the process does nothing more.
 void onInterrupt(int, siginfo_t* info, void*) {
   if (info->si_code != SI_TIMER) return;
   const int savedErrno = errno;
@@ -46,18 +43,11 @@ void onInterrupt(int, siginfo_t* info, void*) {
 
 void PrepareInterrupts() {
   if (state().prepared.load()) return;
-  struct sigaction action {};
-  action.sa_sigaction = onInterrupt;
-  action.sa_flags = SA_SIGINFO;  // and no SA_RESTART: that is the point
-  sigemptyset(&action.sa_mask);
-  ::sigaction(interruptSignal(), &action, nullptr);
-  sigevent event{};
-  event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = interruptSignal();
-  if (::timer_create(CLOCK_MONOTONIC, &event, &state().timer) != 0) {
-    utils::Panic(
-        utils::Error{TimerFailure("the timer of the writes' deadlines", std::strerror(errno))});
-  }
+  // No SA_RESTART: that is the point.
+  Handler handler{.function = onInterrupt};
+  sigemptyset(&handler.mask);
+  InstallHandler(interruptSignal(), handler, "the signal that interrupts a write");
+  state().timer = MakeTimer(interruptSignal(), "the timer of the writes' deadlines");
   state().prepared.store(true);
 }
 

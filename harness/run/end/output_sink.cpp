@@ -26,6 +26,7 @@ int OutputSink::Write(std::string_view bytes, std::size_t& sent) {
   const pid_t self = CurrentThreadId();
   while (sent < bytes.size()) {
     if (const int failure = failure_.load(); failure != 0) return failure;
+    if (Clock::now().time_since_epoch().count() >= giveUpAt_.load()) return ETIMEDOUT;
     // Named as the writer before the sink is looked at, so that an end that closes it
     // after this look sees whom to interrupt.
     writer_.store(self);

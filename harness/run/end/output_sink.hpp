@@ -22,8 +22,15 @@ class OutputSink final : public utils::Sink {
   constexpr explicit OutputSink(int fd) : fd_(fd) {}
 
   // The run's writes: each blocks as the descriptor does, until the sink is closed
-  // (kClosed) or the descriptor fails (its errno, here and for every later write).
+  // (kClosed), the descriptor fails (its errno, here and for every later write) or
+  // the time to give up has come (ETIMEDOUT).
   int Write(std::string_view bytes, std::size_t& sent) override;
+
+  // From `deadline` on, the run's writes give up with ETIMEDOUT; one that blocks
+  // returns where something interrupts it (see InterruptFrom).
+  void GiveUpAt(std::chrono::steady_clock::time_point deadline) noexcept {
+    giveUpAt_.store(deadline.time_since_epoch().count());
+  }
 
   int Descriptor() const { return fd_; }
 
@@ -44,6 +51,9 @@ class OutputSink final : public utils::Sink {
   std::atomic<pid_t> writer_{0};  // the thread in one of the run's writes, or 0
   std::atomic<char> last_{'\n'};
   std::atomic<int> failure_{0};  // the errno of the write that failed, or 0
+  // When the run's writes give up, on steady_clock, in its ticks: never by default.
+  std::atomic<std::chrono::steady_clock::rep> giveUpAt_{
+      std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
 };
 
 // `note`, a few bytes, on `fd` from a signal handler: only if a write can take them

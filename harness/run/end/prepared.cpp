@@ -10,6 +10,7 @@
 #include "harness/run/end/end_state.hpp"
 #include "harness/run/end/ending.hpp"
 #include "harness/run/end/interrupt.hpp"
+#include "harness/run/end/setup.hpp"
 #include "harness/run/end/signal_table.hpp"
 #include "harness/run/end/watchdog.hpp"
 #include "harness/run/lines/texts.hpp"
@@ -37,7 +38,6 @@ void ignore(int signal, struct sigaction& previous) {
 
 PreparedEnding::PreparedEnding() {
   EndState& end = TheEnd();
-  UnblockSignals({HarnessSignal::capture, HarnessSignal::watchdog, HarnessSignal::interrupt});
   ignore(SIGPIPE, end.previousPipe);
   ignore(SIGXFSZ, end.previousFileSize);
   if (!loadUnwinderForLibc()) {
@@ -46,9 +46,16 @@ PreparedEnding::PreparedEnding() {
     (void)end.fallbackErr.WriteUntil(text, std::chrono::steady_clock::now() + kEndBound);
     LeaveNow({.status = ExitStatus::stop});
   }
+  RequireClock();
+  RequireSignalQueue();
   PrepareThreadCapture();
   PrepareWatchdog();
   PrepareInterrupts();
+  // Only now that each has its handler: one that was pending when the process
+  // started (sent from outside) finds the handler, which ignores it.
+  Require(
+      UnblockSignals({HarnessSignal::capture, HarnessSignal::watchdog, HarnessSignal::interrupt}),
+      "unblock the harness's signals");
 }
 
 PreparedEnding::~PreparedEnding() {

@@ -22,15 +22,23 @@ bool sameDestination(const OutputSink& a, const OutputSink& b) {
 
 }  // namespace
 
+RunLimit::RunLimit(Duration runLimit, std::chrono::steady_clock::time_point start)
+    : limit(runLimit),
+      deadline(limit <= Duration::zero() ||
+                       limit > std::chrono::steady_clock::time_point::max() - start
+                   ? std::chrono::steady_clock::time_point::max()
+                   : start + limit) {}
+
 Session::Session(const Program& forProgram, std::string_view lineMarker, RunOutput outOutput,
-                 RunOutput errOutput)
+                 RunOutput errOutput, RunLimit runLimit)
     : program(forProgram),
       marker(lineMarker),
       mainThread(::pthread_self()),
       out(outOutput),
       err(errOutput),
       errSharesOut(&outOutput.sink == &errOutput.sink ||
-                   sameDestination(outOutput.sink, errOutput.sink)) {}
+                   sameDestination(outOutput.sink, errOutput.sink)),
+      limit(runLimit) {}
 
 void Session::SetRunning(const RunningCheck& check) {
   const std::lock_guard lock(mutex_);
@@ -44,13 +52,17 @@ void Session::ClearRunning() {
 
 void Session::SetCheckThread() {
   const std::lock_guard lock(mutex_);
-  if (running_) running_->thread = ::pthread_self();
+  if (!running_) return;
+  running_->stage = RunningCheck::Stage::inCheck;
+  running_->thread = ::pthread_self();
 }
 
 void Session::ClearCheckThread() {
   // Waits while an end traces this thread, which must not end meanwhile.
   const std::lock_guard lock(mutex_);
-  if (running_) running_->thread.reset();
+  if (!running_) return;
+  running_->stage = RunningCheck::Stage::returned;
+  running_->thread.reset();
 }
 
 Snapshot Session::Take(std::chrono::steady_clock::time_point deadline, bool traceCheck) const {

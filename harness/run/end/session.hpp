@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "harness/check/check.hpp"
+#include "harness/parse/duration.hpp"
 #include "harness/parse/program.hpp"
 #include "harness/run/end/output_sink.hpp"
 #include "utils/call_stack.hpp"
@@ -18,13 +19,30 @@
 
 namespace harness {
 
-// One run of one check.
+// One run of one check, from its start line to its result line.
 struct RunningCheck {
+  // Where the check's thread is: being started, in the check function (`thread`
+  // holds it), or back from it, with the result line still to come.
+  enum class Stage { starting, inCheck, returned };
+
   std::string_view name;  // from the check table, which outlives the run
   std::chrono::steady_clock::time_point start;
   const T* t = nullptr;  // to be read only on the check's own thread
-  // The check's thread, from just before its function starts until it has returned.
+  Stage stage = Stage::starting;
   std::optional<pthread_t> thread = {};
+};
+
+// The run's limit (-test.timeout), and when it runs out: never, the time point's
+// maximum, for none (0 or less) and for a limit past the clock's range, some 292
+// years.
+struct RunLimit {
+  RunLimit(Duration limit, std::chrono::steady_clock::time_point start);
+
+  Duration limit;
+  std::chrono::steady_clock::time_point deadline;
+
+  bool Set() const { return limit > Duration::zero(); }
+  bool Passed() const { return std::chrono::steady_clock::now() >= deadline; }
 };
 
 // What an end of the process knows of the run the moment it begins.
@@ -44,7 +62,8 @@ struct RunOutput {
 class Session {
  public:
   // `err` is `out` itself where standard error joins standard output.
-  Session(const Program& forProgram, std::string_view lineMarker, RunOutput out, RunOutput err);
+  Session(const Program& forProgram, std::string_view lineMarker, RunOutput out, RunOutput err,
+          RunLimit runLimit);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -56,11 +75,13 @@ class Session {
   // Whether standard error's bytes land where standard output's do (2>&1), so that
   // a report must not begin in the middle of a line of standard output.
   const bool errSharesOut;
+  const RunLimit limit;
 
   // For the runner: `check` is running from now on, or none is.
   void SetRunning(const RunningCheck& check);
   void ClearRunning();
-  // For the check's thread, around the check function.
+  // For the check's thread, around the check function: it is in the check, and
+  // then back from it.
   void SetCheckThread();
   void ClearCheckThread();
 

@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstddef>
@@ -35,13 +36,20 @@ inline int SignalNumber(HarnessSignal signal) {
   return SIGRTMIN + kSignalOffsets[static_cast<std::size_t>(signal)];
 }
 
+// Whether the signal that `info` describes was sent by this process: by one of its
+// timers, or by one of its threads to another. The harness acts on its own signals
+// only then; one sent from outside (kill, sigqueue) changes nothing.
+inline bool SentByThisProcess(const siginfo_t& info) noexcept {
+  return info.si_code == SI_TIMER || (info.si_code == SI_TKILL && info.si_pid == ::getpid());
+}
+
 // Unblocks `signals` on the calling thread, and so on every thread it starts from
-// now on, whatever mask the process inherited.
-inline void UnblockSignals(std::initializer_list<HarnessSignal> signals) noexcept {
+// now on, whatever mask the process inherited. Whether that worked.
+inline bool UnblockSignals(std::initializer_list<HarnessSignal> signals) noexcept {
   sigset_t set;
   sigemptyset(&set);
   for (const HarnessSignal signal : signals) sigaddset(&set, SignalNumber(signal));
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  return ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr) == 0;
 }
 
 }  // namespace harness

@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 
 #include "harness/run/end/monotonic.hpp"
 #include "harness/run/end/output_sink.hpp"
+#include "harness/run/end/setup.hpp"
 #include "harness/run/end/signal_table.hpp"
 #include "harness/run/lines/texts.hpp"
-#include "utils/stop.hpp"
 
 namespace harness {
 namespace {
@@ -32,11 +30,15 @@ WatchdogState& state() noexcept { return gState; }
 int watchdogSignal() { return SignalNumber(HarnessSignal::watchdog); }
 
 // Runs on whichever thread the signal finds: it only writes and leaves, as a signal
-// handler may.
-void onTime(int) {
-  WriteNote(STDERR_FILENO, kCutShort);
+// handler may. A signal that is not the armed timer's (one sent from outside, say)
+// changes nothing.
+void onTime(int, siginfo_t* info, void*) {
+  if (info->si_code != SI_TIMER || !state().armed.load()) return;
+  NoteCutShort(STDERR_FILENO);
   LeaveNow(state().how);
 }
+
+std::atomic<bool> gNoted{false};
 
 }  // namespace
 
@@ -44,18 +46,12 @@ void onTime(int) {
 // more than all the rest of what an end prepares.
 void PrepareWatchdog() {
   if (state().prepared.load()) return;
-  struct sigaction action {};
-  action.sa_handler = onTime;
   // Nothing else runs on the thread meanwhile, but what cuts its note short.
-  sigfillset(&action.sa_mask);
-  sigdelset(&action.sa_mask, SignalNumber(HarnessSignal::interrupt));
-  ::sigaction(watchdogSignal(), &action, nullptr);
-  sigevent event{};
-  event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = watchdogSignal();
-  if (::timer_create(CLOCK_MONOTONIC, &event, &state().timer) != 0) {
-    utils::Panic(utils::Error{TimerFailure("the watchdog's timer", std::strerror(errno))});
-  }
+  Handler handler{.function = onTime};
+  sigfillset(&handler.mask);
+  sigdelset(&handler.mask, SignalNumber(HarnessSignal::interrupt));
+  InstallHandler(watchdogSignal(), handler, "the watchdog's signal");
+  state().timer = MakeTimer(watchdogSignal(), "the watchdog's timer");
   state().prepared.store(true);
 }
 
@@ -66,6 +62,10 @@ void ArmWatchdog(std::chrono::steady_clock::time_point deadline, Leave how) noex
   watchdog.how = how;
   const itimerspec at{.it_interval = {}, .it_value = OnMonotonicClock(deadline)};
   ::timer_settime(watchdog.timer, TIMER_ABSTIME, &at, nullptr);
+}
+
+void NoteCutShort(int fd) noexcept {
+  if (!gNoted.exchange(true)) WriteNote(fd, kCutShort);
 }
 
 }  // namespace harness

@@ -9,14 +9,17 @@
 
 namespace harness {
 
-// Makes the watchdog's timer, for the life of the process; a timer that cannot be
-// made is a stop. Later calls do nothing.
+// Makes the watchdog's timer and installs its handler, for the life of the process;
+// either failing is a stop. Later calls do nothing.
 void PrepareWatchdog();
 
 // From now on the process leaves as `how` at `deadline`, unless it has left before,
-// first noting on standard error that the end was cut short, as far as a write that
-// cannot block takes it. Does nothing before PrepareWatchdog, or a second time.
-// Allocates nothing.
+// first noting on standard error that the end was cut short (NoteCutShort). Does
+// nothing before PrepareWatchdog, or a second time. Allocates nothing.
 void ArmWatchdog(std::chrono::steady_clock::time_point deadline, Leave how) noexcept;
+
+// Notes on `fd` that the end was cut short, as far as a write that cannot block takes
+// it: once in the process, whether the watchdog or the end itself comes first.
+void NoteCutShort(int fd) noexcept;
 
 }  // namespace harness

@@ -62,8 +62,8 @@ std::string ThreadStartFailure(std::string_view purpose, std::string_view reason
   return "cannot start a thread for " + std::string(purpose) + ": " + std::string(reason);
 }
 
-std::string TimerFailure(std::string_view timer, std::string_view reason) {
-  return "cannot make " + std::string(timer) + ": " + std::string(reason);
+std::string SetupFailure(std::string_view step, std::string_view reason) {
+  return "cannot " + std::string(step) + ": " + std::string(reason);
 }
 
 }  // namespace harness

@@ -92,8 +92,9 @@ inline constexpr std::string_view kTerminateWithoutException =
 inline constexpr std::string_view kUnknownException = "unknown exception";
 
 // The texts of the harness's own stops: "cannot start a thread for TestPart1:
-// Resource temporarily unavailable", "cannot make the watchdog's timer: ...".
+// Resource temporarily unavailable"; a step of the run's setup that failed, "cannot
+// make the watchdog's timer: ...".
 std::string ThreadStartFailure(std::string_view purpose, std::string_view reason);
-std::string TimerFailure(std::string_view timer, std::string_view reason);
+std::string SetupFailure(std::string_view step, std::string_view reason);
 
 }  // namespace harness

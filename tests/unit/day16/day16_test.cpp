@@ -50,7 +50,8 @@ class StdoutCapture {
 
  private:
   std::string text_;
-  utils::Stream sink_{text_, utils::Stream::Mode::buffered};
+  utils::TextSink textSink_{text_};
+  utils::Stream sink_{textSink_, utils::Stream::Mode::buffered, std::size_t{64} * 1024};
   utils::ScopedStreams scoped_{sink_, sink_};
 };
 
