@@ -14,6 +14,7 @@
 #include "day16/entries.hpp"
 #include "layouts.hpp"
 #include "plain.hpp"
+#include "utils/descriptor.hpp"
 #include "utils/output.hpp"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <source_location>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,15 @@ std::span<void* const> ownCalls(const Frames& frames) {
   return all;
 }
 
-#ifdef QUILLMERE_SOURCE_ROOT
-constexpr std::string_view kSourceRoot = QUILLMERE_SOURCE_ROOT;
-#else
-constexpr std::string_view kSourceRoot;
-#endif
+// The source root as the compiler records the project's paths: this file's own path
+// as recorded (absolute, or as a prefix map wrote it, "./harness/run/trace/trace.cpp")
+// less its place in the tree. No path of the build folder is kept in the program.
+std::string_view sourceRoot() {
+  constexpr std::string_view kThisFile = "harness/run/trace/trace.cpp";
+  const std::string_view recorded = std::source_location::current().file_name();
+  if (!recorded.ends_with(kThisFile)) return {};
+  return recorded.substr(0, recorded.size() - kThisFile.size());
+}
 
 // "libc.so.6+0x29d8f": where `pc` lies, for a call without a name or a line.
 std::string moduleOffset(const void* pc) {
@@ -84,10 +89,10 @@ std::string format(std::span<const Call> calls, bool truncated) {
     out += (i < 10 ? " " : "") + std::to_string(i) + "# ";
     out += call.function.empty() ? "??" : ShortenName(call.function);
     if (call.line > 0) {
-      out += " at " + std::string(RelativePath(call.file, kSourceRoot)) + ":" +
+      out += " at " + std::string(RelativePath(call.file, sourceRoot())) + ":" +
              std::to_string(call.line);
     } else {
-      out += " (" + moduleOffset(calls[i].pc) + ")";
+      out += " (" + moduleOffset(calls[i].pc) + ": no debug information)";
     }
     out += '\n';
   }

@@ -26,7 +26,8 @@ void SetRunnerCaller(const void* returnAddress);
 
 // One line per call, innermost first: its number, the function's name as people
 // write it and, where known, "at file:line" with files of the project named from its
-// source root; a function without a name shows its module and offset.
+// source root; a call without a line shows its module and offset, and says that there
+// is no debug information for it.
 std::string FormatTrace(const Frames& frames);
 
 // The same for the trace of something thrown past its thread, taken where the

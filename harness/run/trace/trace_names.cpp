@@ -58,7 +58,11 @@ std::string ShortenName(std::string name) {
 }
 
 std::string_view RelativePath(std::string_view path, std::string_view root) {
-  if (!root.empty() && path.starts_with(root)) path.remove_prefix(root.size());
+  if (!root.empty() && path.starts_with(root)) {
+    path.remove_prefix(root.size());
+  } else if (path.starts_with("./")) {
+    path.remove_prefix(2);
+  }
   return path;
 }
 

@@ -11,7 +11,8 @@ namespace harness {
 // no "(anonymous namespace)::" and no compiler clone suffix.
 std::string ShortenName(std::string name);
 
-// `path` relative to `root` (which ends in "/") when it lies under it, otherwise as it is.
+// `path` relative to `root` (which ends in "/") when it lies under it; a path that a
+// prefix map made relative ("./utils/stop.cpp") without its "./"; any other as it is.
 std::string_view RelativePath(std::string_view path, std::string_view root);
 
 }  // namespace harness
