@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "harness/harness.hpp"
+#include "harness/run/end/end_state.hpp"
 #include "harness/run/end/ending.hpp"
 #include "harness/run/thread.hpp"
 #include "utils/utils.hpp"
@@ -245,6 +246,33 @@ std::int64_t allocationsAllowed() {
 
 std::atomic<std::int64_t> gAllocations{0};
 
+// What an allocation through operator new does once an end of the process has begun,
+// as FIXTURE_END_ALLOCATIONS says: "fault" raises SIGSEGV, as a fault while a trace
+// is made would; a number N waits until N milliseconds after the end's claim.
+struct EndAllocations {
+  enum class Kind { asUsual, fault, wait } kind = Kind::asUsual;
+  std::chrono::milliseconds after{0};
+};
+
+EndAllocations endAllocations() {
+  const char* text = std::getenv("FIXTURE_END_ALLOCATIONS");
+  if (text == nullptr) return {};
+  if (std::string_view(text) == "fault") return {.kind = EndAllocations::Kind::fault};
+  return {.kind = EndAllocations::Kind::wait,
+          .after = std::chrono::milliseconds(std::strtoll(text, nullptr, 10))};
+}
+
+void beforeAllocatingInAnEnd() {
+  static const EndAllocations what = endAllocations();
+  if (what.kind == EndAllocations::Kind::asUsual || !harness::EndBegun()) return;
+  if (what.kind == EndAllocations::Kind::fault) {
+    (void)::raise(SIGSEGV);
+    return;
+  }
+  // The claim's time is set before the end is marked begun, and never again.
+  std::this_thread::sleep_until(harness::TheEnd().claim.at + what.after);
+}
+
 }  // namespace
 
 // The replacement pairs malloc with free, which GCC takes for a mismatch.
@@ -252,6 +280,7 @@ std::atomic<std::int64_t> gAllocations{0};
 void* operator new(std::size_t size) {
   static const std::int64_t allowed = allocationsAllowed();
   while (gAllocationsHang.load(std::memory_order_relaxed)) ::pause();
+  beforeAllocatingInAnEnd();
   if (!gAllocationsFail.load(std::memory_order_relaxed) && gAllocations.fetch_add(1) < allowed) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   }
