@@ -273,7 +273,7 @@ FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& 
         (result.out.find(faults.watchWhen) != std::string::npos ||
          result.err.find(faults.watchWhen) != std::string::npos)) {
       watched = true;
-      faults.watch(pid);
+      faults.watch(pid, result);
     }
     if (signalsSent == 0 && signalDue) firstSignal = Clock::now();
     while (signalsSent < faults.signals.size() && (signalDue || signalsSent > 0) &&
