@@ -379,22 +379,18 @@ TEST(FixtureProgram, Test2jsonFramesEveryHarnessLine) {
 }
 
 TEST(Day22Program, TimeoutListsTheRunningCheck) {
-  // The alarm may come between two checks, when none is running; over a few runs it
-  // comes during one.
-  bool listed = false;
-  for (int run = 0; run < 20 && !listed; ++run) {
-    const auto r = RunProgram(kDay22, {"-test.timeout=100ms", "-test.count=1000000"});
-    ASSERT_EQ(r.status, 2);
-    const std::string text = "panic: test timed out after 100ms\nrunning tests:";
-    ASSERT_TRUE(r.err.starts_with(text)) << r.err.substr(0, 200);
-    const std::string_view rest = std::string_view(r.err).substr(text.size());
-    listed =
-        rest.starts_with("\n\tTestPart1 (0s)\n\n") || rest.starts_with("\n\tTestPart2 (0s)\n\n");
-    if (!listed) {
-      EXPECT_TRUE(rest.starts_with("\n\n")) << r.err.substr(0, 200);
-    }
-  }
-  EXPECT_TRUE(listed);
+  // Standard output is full from the start, so the runner waits in the write of the
+  // first check's start line, with which that check runs, until the limit passes.
+  testproc::Faults faults;
+  faults.fillStdout = true;
+  faults.limit = 30s;
+  const auto r = testproc::RunFaulty(kDay22, {"-test.v", "-test.timeout=100ms"}, faults);
+  EXPECT_EQ(r.status, 2);
+  // The runner's trace, after the time the end gave standard output, is another test's.
+  const std::string report = TimeoutHead("100ms") +
+                             "\nrunning tests:\n\tTestPart1 (0s)\n\ncheck TestPart1:\n" +
+                             testproc::kNotStarted + "\n\nrunner:\n";
+  EXPECT_EQ(r.err.substr(0, report.size()), report) << r.err;
 }
 
 TEST(Day22Program, PassesQuietly) {
