@@ -671,11 +671,7 @@ TEST(Traces, TimeoutShowsTheCheckAndTheRunnerUpToMain) {
   // It starts where the signal found the check, not in the signal's handling.
   EXPECT_NE(check.front().function.find("sleep"), std::string::npos) << r.err;
   EXPECT_EQ(check.back().function, "TestHang");
-  // A build that inlines the sleep without saying so names the header's line instead.
-  if (check.back().where.starts_with("tests/")) {
-    EXPECT_EQ(check.back().where,
-              fixtureAt("for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));"));
-  }
+  EXPECT_EQ(check.back().where, fixtureAt("for (;;) nap();"));
   const std::vector<Frame> runner = traceFrames(r.err, "\nrunner:\n");
   ASSERT_FALSE(runner.empty()) << r.err;
   EXPECT_EQ(runner.back().function, "main");

@@ -67,9 +67,13 @@ std::int64_t readBoth(std::string_view first, std::string_view second) {
 }
 void TestStopTwoDeep(harness::T&) { utils::Println("sum", readBoth("1", "2x")); }
 
+// A call of its own, so that the hang's frame in a trace is the line of this call in
+// every build, whatever a build inlines of sleep_for and says of it.
+[[gnu::noinline]] void nap() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
 void TestHang(harness::T&) {
   utils::Println("hanging");
-  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (;;) nap();
 }
 
 // Prints numbered lines until the process ends, so the alarm fires mid-output.
