@@ -345,11 +345,31 @@ TEST(FixtureProgram, ResultLineShowsHowLongTheCheckRan) {
 }
 
 TEST(FixtureProgram, TimeoutRoundsTheRunningTimeToTheNearestSecond) {
-  const auto r = RunProgram(kFixture, {"-test.run=^TestHang$", "-test.timeout=700ms"});
-  EXPECT_TRUE(
-      r.err.starts_with("panic: test timed out after 700ms\nrunning tests:\n\tTestHang (1s)\n\n"))
-      << r.err.substr(0, 200);
+  // The check ran from its start line, which the test sees at `seen`, until the limit
+  // passed, 700 ms after the process read its flags: at least from `seen` to 700 ms
+  // after the test started the process, at most as long as the process ran. The report
+  // shows that to the nearest second, which both bounds make 1s unless the machine was
+  // slow enough to move one of them nearer another second.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point seen;
+  testproc::Faults faults;
+  faults.watchWhen = "=== RUN   TestHang\n";
+  faults.watch = [&](pid_t, const testproc::Result&) { seen = Clock::now(); };
+  faults.limit = 30s;
+  const auto before = Clock::now();
+  const auto r = testproc::RunFaulty(
+      kFixture, {"-test.v", "-test.run=^TestHang$", "-test.timeout=700ms"}, faults);
+  const auto after = Clock::now();
   EXPECT_EQ(r.status, 2);
+  const std::string head = "panic: test timed out after 700ms\nrunning tests:\n\tTestHang (";
+  ASSERT_TRUE(r.err.starts_with(head)) << r.err.substr(0, 200);
+  const std::string shown = r.err.substr(head.size(), r.err.find(')') - head.size());
+  const auto least = std::chrono::round<std::chrono::seconds>(before + 700ms - seen);
+  const auto most = std::chrono::round<std::chrono::seconds>(after - before);
+  ASSERT_TRUE(shown.ends_with('s')) << shown;
+  const std::chrono::seconds seconds(std::stoll(shown.substr(0, shown.size() - 1)));
+  EXPECT_GE(seconds, least) << shown;
+  EXPECT_LE(seconds, most) << shown;
 }
 
 TEST(FixtureProgram, FailFastEndsEvenEndlessPasses) {

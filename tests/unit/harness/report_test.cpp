@@ -1,6 +1,7 @@
 // What the harness's lines and reports say of time and of what they lack: the
-// duration that a result line shows, to the nearest hundredth, and the note of a stop
-// whose calls are missing.
+// duration that a result line shows, to the nearest hundredth; the running time that
+// the timeout's head shows, to the nearest second; and the note of a stop whose calls
+// are missing.
 #include "harness/run/report.hpp"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,20 @@ TEST(ResultLine, ShowsTheDurationRoundedToHundredths) {
   for (const Shown& c : cases) {
     SCOPED_TRACE(std::to_string(c.elapsed.count()) + "ns");
     EXPECT_EQ(resultLine(c.elapsed), "--- PASS: TestX (" + std::string(c.seconds) + ")\n");
+  }
+}
+
+TEST(TimeoutHead, ShowsTheRunningTimeToTheNearestSecond) {
+  const Shown cases[] = {
+      {0ns, "0s"},     {499ms, "0s"},   {501ms, "1s"},      {700ms, "1s"},
+      {1'499ms, "1s"}, {1'501ms, "2s"}, {59'600ms, "1m0s"}, {61'499ms, "1m1s"},
+  };
+  for (const Shown& c : cases) {
+    SCOPED_TRACE(std::to_string(c.elapsed.count()) + "ns");
+    const harness::RunningFacts running{.name = "TestX", .elapsed = c.elapsed};
+    EXPECT_EQ(harness::TimeoutHead(100ms, true, running).Text(),
+              "panic: test timed out after 100ms\nrunning tests:\n\tTestX (" +
+                  std::string(c.seconds) + ")\n\n");
   }
 }
 
