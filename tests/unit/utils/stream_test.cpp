@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -217,17 +216,10 @@ TEST(DescriptorSink, RetriesABlockingWriteThatASignalInterrupts) {
   while (!inWrite(id)) std::this_thread::sleep_for(1ms);
   ::pthread_kill(writer, SIGUSR1);
   while (!gInterrupted) std::this_thread::sleep_for(1ms);
-  // Then a reader takes everything, until the write has returned and nothing more comes:
-  // the write goes on where it was.
-  std::string got;
-  char buf[65536];
-  for (pollfd entry{pipe.read, POLLIN, 0};
-       ::poll(&entry, 1, 100) == 1 || result.wait_for(0s) != std::future_status::ready;) {
-    if ((entry.revents & POLLIN) == 0) continue;
-    const ssize_t n = ::read(pipe.read, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
+  // Then a reader takes everything: the write goes on where it was.
+  const std::string got = pipe.readWhile(static_cast<std::size_t>(filled) + text.size(), [&] {
+    return result.wait_for(0s) != std::future_status::ready;
+  });
   EXPECT_EQ(result.get(), 0);
   ::sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(sent, text.size());
