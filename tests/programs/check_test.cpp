@@ -345,11 +345,31 @@ TEST(FixtureProgram, ResultLineShowsHowLongTheCheckRan) {
 }
 
 TEST(FixtureProgram, TimeoutRoundsTheRunningTimeToTheNearestSecond) {
-  const auto r = RunProgram(kFixture, {"-test.run=^TestHang$", "-test.timeout=700ms"});
-  EXPECT_TRUE(
-      r.err.starts_with("panic: test timed out after 700ms\nrunning tests:\n\tTestHang (1s)\n\n"))
-      << r.err.substr(0, 200);
+  // The check ran from its start line, which the test sees at `seen`, until the limit
+  // passed, 700 ms after the process read its flags: at least from `seen` to 700 ms
+  // after the test started the process, at most as long as the process ran. The report
+  // shows that to the nearest second, which both bounds make 1s unless the machine was
+  // slow enough to move one of them nearer another second.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point seen;
+  testproc::Faults faults;
+  faults.watchWhen = "=== RUN   TestHang\n";
+  faults.watch = [&](pid_t, const testproc::Result&) { seen = Clock::now(); };
+  faults.limit = 30s;
+  const auto before = Clock::now();
+  const auto r = testproc::RunFaulty(
+      kFixture, {"-test.v", "-test.run=^TestHang$", "-test.timeout=700ms"}, faults);
+  const auto after = Clock::now();
   EXPECT_EQ(r.status, 2);
+  const std::string head = "panic: test timed out after 700ms\nrunning tests:\n\tTestHang (";
+  ASSERT_TRUE(r.err.starts_with(head)) << r.err.substr(0, 200);
+  const std::string shown = r.err.substr(head.size(), r.err.find(')') - head.size());
+  const auto least = std::chrono::round<std::chrono::seconds>(before + 700ms - seen);
+  const auto most = std::chrono::round<std::chrono::seconds>(after - before);
+  ASSERT_TRUE(shown.ends_with('s')) << shown;
+  const std::chrono::seconds seconds(std::stoll(shown.substr(0, shown.size() - 1)));
+  EXPECT_GE(seconds, least) << shown;
+  EXPECT_LE(seconds, most) << shown;
 }
 
 TEST(FixtureProgram, FailFastEndsEvenEndlessPasses) {
@@ -379,22 +399,18 @@ TEST(FixtureProgram, Test2jsonFramesEveryHarnessLine) {
 }
 
 TEST(Day22Program, TimeoutListsTheRunningCheck) {
-  // The alarm may come between two checks, when none is running; over a few runs it
-  // comes during one.
-  bool listed = false;
-  for (int run = 0; run < 20 && !listed; ++run) {
-    const auto r = RunProgram(kDay22, {"-test.timeout=100ms", "-test.count=1000000"});
-    ASSERT_EQ(r.status, 2);
-    const std::string text = "panic: test timed out after 100ms\nrunning tests:";
-    ASSERT_TRUE(r.err.starts_with(text)) << r.err.substr(0, 200);
-    const std::string_view rest = std::string_view(r.err).substr(text.size());
-    listed =
-        rest.starts_with("\n\tTestPart1 (0s)\n\n") || rest.starts_with("\n\tTestPart2 (0s)\n\n");
-    if (!listed) {
-      EXPECT_TRUE(rest.starts_with("\n\n")) << r.err.substr(0, 200);
-    }
-  }
-  EXPECT_TRUE(listed);
+  // Standard output is full from the start, so the runner waits in the write of the
+  // first check's start line, with which that check runs, until the limit passes.
+  testproc::Faults faults;
+  faults.fillStdout = true;
+  faults.limit = 30s;
+  const auto r = testproc::RunFaulty(kDay22, {"-test.v", "-test.timeout=100ms"}, faults);
+  EXPECT_EQ(r.status, 2);
+  // The runner's trace, after the time the end gave standard output, is another test's.
+  const std::string report = TimeoutHead("100ms") +
+                             "\nrunning tests:\n\tTestPart1 (0s)\n\ncheck TestPart1:\n" +
+                             testproc::kNotStarted + "\n\nrunner:\n";
+  EXPECT_EQ(r.err.substr(0, report.size()), report) << r.err;
 }
 
 TEST(Day22Program, PassesQuietly) {
@@ -675,11 +691,7 @@ TEST(Traces, TimeoutShowsTheCheckAndTheRunnerUpToMain) {
   // It starts where the signal found the check, not in the signal's handling.
   EXPECT_NE(check.front().function.find("sleep"), std::string::npos) << r.err;
   EXPECT_EQ(check.back().function, "TestHang");
-  // A build that inlines the sleep without saying so names the header's line instead.
-  if (check.back().where.starts_with("tests/")) {
-    EXPECT_EQ(check.back().where,
-              fixtureAt("for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));"));
-  }
+  EXPECT_EQ(check.back().where, fixtureAt("for (;;) nap();"));
   const std::vector<Frame> runner = traceFrames(r.err, "\nrunner:\n");
   ASSERT_FALSE(runner.empty()) << r.err;
   EXPECT_EQ(runner.back().function, "main");

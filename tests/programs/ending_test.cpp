@@ -28,6 +28,7 @@ using testproc::kTestPassVerbose;
 using testproc::kTestStopOut;
 using testproc::kTestStopText;
 using testproc::MaskDurations;
+using testproc::MaskTraces;
 using testproc::RunFaulty;
 using testproc::RunProgram;
 
@@ -319,18 +320,23 @@ TEST(SecondSignal, EndsTheProcessAtOnce) {
 }
 
 TEST(SecondSignal, EndsAnEndThatTheTimeoutBegan) {
-  // The timeout's end waits out its grace for standard output, which the check holds
-  // stuck writing into a pipe nobody reads. The first of two signals sent then finds
-  // the end taken; the second ends the process at once.
+  // The timeout's end waits in its first trace, whose allocations wait past the
+  // watchdog's bound; two signals follow that trace's heading. The first finds the end
+  // taken and changes nothing; the second, sent a while after it, ends the process at
+  // once. Should both be pending together, the watcher takes the lower number first,
+  // so SIGHUP goes first.
   const auto r =
-      RunFaulty(kFixture, {"-test.run=LoopPrint", "-test.timeout=1s"}, faults([](Faults& f) {
-                  f.stallStdout = true;
-                  f.signalAfter = 1250ms;
-                  f.signals = {SIGTERM, SIGHUP};
+      RunFaulty(kFixture, {"-test.run=^TestHang$", "-test.timeout=100ms"}, faults([](Faults& f) {
+                  f.env = {"FIXTURE_END_ALLOCATIONS=60000"};
+                  f.signalWhen = "\ncheck TestHang:\n";
+                  f.signals = {SIGHUP, SIGTERM};
+                  f.signalGap = 100ms;
+                  f.limit = 30s;
                 }));
-  EXPECT_TRUE(r.signal == SIGTERM || r.signal == SIGHUP)
-      << "status " << r.status << ", signal " << r.signal << "\n"
-      << head(r.err);
+  EXPECT_EQ(r.signal, SIGTERM) << "status " << r.status << "\n" << head(r.err);
+  EXPECT_EQ(r.err,
+            "panic: test timed out after 100ms\nrunning tests:\n\tTestHang (0s)\n\n"
+            "check TestHang:\n");
 }
 
 TEST(SecondSignal, QuitEndsAStopsEndAtOnce) {
@@ -456,6 +462,58 @@ TEST(ReportWithoutMemory, ATightAddressSpaceGivesAReportOrAPass) {
     reported = reported || r.status == 2;
   }
   EXPECT_TRUE(reported) << "no limit reached the run";
+}
+
+// --- a report whose traces come late or fault ---
+
+// Allocations, which every trace's making needs, wait from the stop's claim until `at`
+// after it: a trace that misses its deadline but comes before the watchdog's bound is
+// noted as cut short by the end itself, one past the bound by the watchdog. Across the
+// sweep every run ends with the whole report or with a prefix of it and the note.
+TEST(LateTrace, EndsTheReportWholeOrWithTheNote) {
+  const std::string out = "before the stop\n--- FAIL: TestStop (0.XXs)\n";
+  const std::string whole = testproc::StopHead(kTestStopText) + "<frames>\n\n";
+  std::vector<int> sweep;
+  for (int at = 900; at <= 1050; at += 10) sweep.push_back(at);
+  constexpr std::size_t kAtOnce = 8;
+  for (std::size_t first = 0; first < sweep.size() && !testing::Test::HasFailure();
+       first += kAtOnce) {
+    std::vector<std::pair<int, std::future<testproc::FaultyResult>>> batch;
+    for (std::size_t i = first; i < std::min(sweep.size(), first + kAtOnce); ++i) {
+      batch.emplace_back(sweep[i], std::async(std::launch::async, [at = sweep[i]] {
+                           return RunFaulty(
+                               kFixture, {"-test.run=^TestStop$"}, faults([&](Faults& f) {
+                                 f.env = {"FIXTURE_END_ALLOCATIONS=" + std::to_string(at)};
+                                 f.limit = 30s;
+                               }));
+                         }));
+    }
+    for (auto& [at, result] : batch) {
+      SCOPED_TRACE("allocations from " + std::to_string(at) + " ms after the claim");
+      const testproc::FaultyResult r = result.get();
+      EXPECT_EQ(r.signal, 0);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(MaskDurations(r.out), out);
+      const std::string err = MaskTraces(r.err);
+      if (err == whole) continue;
+      ASSERT_TRUE(err.ends_with(kCutShortNote)) << "neither whole nor noted as cut short:\n"
+                                                << r.err;
+      EXPECT_TRUE(whole.starts_with(err.substr(0, err.size() - kCutShortNote.size()))) << r.err;
+    }
+  }
+}
+
+TEST(FaultInATrace, IsNotedAndTheEndLeavesWithItsStatus) {
+  // The first allocation once the stop's end has begun, in the making of its trace,
+  // faults.
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestStop$"}, faults([](Faults& f) {
+                             f.env = {"FIXTURE_END_ALLOCATIONS=fault"};
+                             f.limit = 30s;
+                           }));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(MaskDurations(r.out), kTestStopOut);
+  EXPECT_EQ(r.err, testproc::StopHead(kTestStopText) + testproc::kTraceFaulted);
 }
 
 // --- a file-size limit ---

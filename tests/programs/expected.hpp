@@ -53,6 +53,9 @@ inline const std::string kNotStarted = "(its thread had not started)";
 // What the watchdog writes when it ends an end at its bound.
 inline const std::string kCutShortNote = "\n(cut short: an end of the process takes 1s at most)\n";
 
+// What a report writes in place of a trace whose making faulted.
+inline const std::string kTraceFaulted = "(no trace: making it failed)\n\n";
+
 // The line that ends a trace cut at the most calls that it holds.
 inline const std::string kOuterCallsNotShown = "    ... (outer calls not shown)\n";
 

@@ -3,6 +3,7 @@
 // below the check, a check whose length the test decides, and the ends of a run
 // under faults.
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <source_location>
 #include <stdexcept>
@@ -20,8 +22,11 @@
 #include <vector>
 
 #include "harness/harness.hpp"
+#include "harness/run/end/capture.hpp"
+#include "harness/run/end/end_state.hpp"
 #include "harness/run/end/ending.hpp"
 #include "harness/run/thread.hpp"
+#include "harness/run/trace/trace.hpp"
 #include "utils/utils.hpp"
 
 namespace {
@@ -62,9 +67,13 @@ std::int64_t readBoth(std::string_view first, std::string_view second) {
 }
 void TestStopTwoDeep(harness::T&) { utils::Println("sum", readBoth("1", "2x")); }
 
+// A call of its own, so that the hang's frame in a trace is the line of this call in
+// every build, whatever a build inlines of sleep_for and says of it.
+[[gnu::noinline]] void nap() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
 void TestHang(harness::T&) {
   utils::Println("hanging");
-  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (;;) nap();
 }
 
 // Prints numbered lines until the process ends, so the alarm fires mid-output.
@@ -160,26 +169,99 @@ void TestWaitsForInput(harness::T&) {
   }
 }
 
-// Prints once every later allocation waits for good, so that an end's traces never
-// come; a second thread starts to print only a while after the end has begun, and so
-// meets the streams that the end owns.
+// Says "writer TID" on standard error, past the streams, so that a test can watch
+// the calling thread.
+void announceWriter() { sayPastTheStreams("writer " + std::to_string(::gettid()) + "\n"); }
+
+// Prints without end, on its own thread and on a second one that starts to print only
+// a while after an end has begun, and so meets the streams that the end owns; a third
+// thread stops once the check has printed, and the test keeps that stop's end waiting
+// (FIXTURE_END_ALLOCATIONS). Both writers announce themselves first.
 void TestPrintsWhileTheEndHangs(harness::T&) {
-  const harness::Thread late("the late writer", harness::kServiceStack, [] {
+  std::atomic<bool> announced{false};
+  std::atomic<bool> printed{false};
+  const harness::Thread late("the late writer", harness::kServiceStack, [&announced] {
+    announceWriter();
+    announced = true;
     while (!harness::EndBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (;;) utils::Println("late");
   });
-  gAllocationsHang = true;
-  for (std::int64_t i = 0;; ++i) utils::Println("line", i);
+  while (!announced) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  announceWriter();
+  const harness::Thread stopper("the stopper", harness::kServiceStack, [&printed] {
+    while (!printed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    (void)utils::MustAtoi("while printing");
+  });
+  for (std::int64_t i = 0;; ++i) {
+    utils::Println("line", i);
+    printed = true;
+  }
+}
+
+// Reads the debug information that traces need, once for the process, so that an
+// end's trace is made at once however busy the machine, where a test looks at what
+// the end does and not at how long reading takes.
+void readDebugInformation() { (void)harness::FormatTrace(harness::CaptureHere()); }
+
+void blockEverySignal() {
+  sigset_t all;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
 }
 
 // A hang on a thread that blocks every signal, so that it cannot answer the
 // timeout's request for its calls.
 void TestBlocksSignals(harness::T&) {
-  sigset_t all;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  blockEverySignal();
   for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Prints and stops on a thread that blocks every signal, so that the stop's end runs
+// where no signal reaches but those that the end unblocks itself.
+void TestStopsWithSignalsBlocked(harness::T&) {
+  readDebugInformation();
+  utils::Println("before the stop");
+  blockEverySignal();
+  (void)utils::MustAtoi("signals blocked");
+}
+
+// Whether thread `thread` of this process sits in a write(2) now.
+bool inWrite(pid_t thread) {
+  std::ifstream syscall("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  std::string number;
+  return syscall >> number && number == std::to_string(SYS_write);
+}
+
+// Blocks every signal and prints without end, so that once standard output takes no
+// more it holds the stream in a write that nothing can interrupt; a thread of its own
+// stops when it sees it there.
+void TestStopsWhileAWriterCannotBeInterrupted(harness::T&) {
+  readDebugInformation();
+  const pid_t writer = ::gettid();
+  const harness::Thread stopper("the stopper", harness::kServiceStack, [writer] {
+    while (!inWrite(writer)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    (void)utils::MustAtoi("the writer is stuck");
+  });
+  blockEverySignal();
+  for (std::int64_t i = 0;; ++i) utils::Println("line", i);
+}
+
+// Writes to the run's standard error stream itself, as no check should (PrintErr
+// writes standard output out first), from a thread of its own and without end; the
+// check stops meanwhile, and its end closes that stream at the claim.
+void TestWritesStderrWhileItStops(harness::T&) {
+  readDebugInformation();
+  std::atomic<bool> writing{false};
+  const harness::Thread writer("the writer", harness::kServiceStack, [&writing] {
+    const std::string_view line[] = {"written to standard error\n"};
+    for (;;) {
+      utils::Stderr().WriteNow(line);
+      writing = true;
+    }
+  });
+  while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  (void)utils::MustAtoi("while writing");
 }
 
 // Throws what is no stop, one call below the check; the second check catches it and
@@ -227,6 +309,9 @@ constexpr harness::Check tests[] = {
     {"TestWaitsForInput", TestWaitsForInput},
     {"TestPrintsWhileTheEndHangs", TestPrintsWhileTheEndHangs},
     {"TestBlocksSignals", TestBlocksSignals},
+    {"TestStopsWithSignalsBlocked", TestStopsWithSignalsBlocked},
+    {"TestStopsWhileAWriterCannotBeInterrupted", TestStopsWhileAWriterCannotBeInterrupted},
+    {"TestWritesStderrWhileItStops", TestWritesStderrWhileItStops},
     {"TestThrows", TestThrows},
     {"TestRethrows", TestRethrows},
     {"TestFramesPastTheLimit", TestFramesPastTheLimit},
@@ -245,6 +330,33 @@ std::int64_t allocationsAllowed() {
 
 std::atomic<std::int64_t> gAllocations{0};
 
+// What an allocation through operator new does once an end of the process has begun,
+// as FIXTURE_END_ALLOCATIONS says: "fault" raises SIGSEGV, as a fault while a trace
+// is made would; a number N waits until N milliseconds after the end's claim.
+struct EndAllocations {
+  enum class Kind { asUsual, fault, wait } kind = Kind::asUsual;
+  std::chrono::milliseconds after{0};
+};
+
+EndAllocations endAllocations() {
+  const char* text = std::getenv("FIXTURE_END_ALLOCATIONS");
+  if (text == nullptr) return {};
+  if (std::string_view(text) == "fault") return {.kind = EndAllocations::Kind::fault};
+  return {.kind = EndAllocations::Kind::wait,
+          .after = std::chrono::milliseconds(std::strtoll(text, nullptr, 10))};
+}
+
+void beforeAllocatingInAnEnd() {
+  static const EndAllocations what = endAllocations();
+  if (what.kind == EndAllocations::Kind::asUsual || !harness::EndBegun()) return;
+  if (what.kind == EndAllocations::Kind::fault) {
+    (void)::raise(SIGSEGV);
+    return;
+  }
+  // The claim's time is set before the end is marked begun, and never again.
+  std::this_thread::sleep_until(harness::TheEnd().claim.at + what.after);
+}
+
 }  // namespace
 
 // The replacement pairs malloc with free, which GCC takes for a mismatch.
@@ -252,6 +364,7 @@ std::atomic<std::int64_t> gAllocations{0};
 void* operator new(std::size_t size) {
   static const std::int64_t allowed = allocationsAllowed();
   while (gAllocationsHang.load(std::memory_order_relaxed)) ::pause();
+  beforeAllocatingInAnEnd();
   if (!gAllocationsFail.load(std::memory_order_relaxed) && gAllocations.fetch_add(1) < allowed) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   }

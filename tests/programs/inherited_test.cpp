@@ -1,8 +1,9 @@
 // The ends of a run under whatever the process inherits: standard descriptors that
 // are closed, or open for reading, or the read end of a pipe, or a pty's master, or a
 // socket; no /proc and few descriptors to spare; signals blocked from the start; a
-// limit that must hold to the run's last byte; readers that stall and crawl; and
-// writers that meet the end's frozen streams. Each end must be exact and bounded.
+// limit that must hold to the run's last byte; readers that stall and crawl; a
+// standard output that never takes a byte, held by a thread that no signal reaches;
+// and writers that meet the end's frozen streams. Each end must be exact and bounded.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -34,6 +37,8 @@ using namespace std::chrono_literals;
 using testproc::Faults;
 using testproc::kCutShortNote;
 using testproc::kNoAnswer;
+using testproc::MaskDurations;
+using testproc::MaskTraces;
 using testproc::RunFaulty;
 using testproc::RunProgram;
 using testproc::TimeoutHead;
@@ -324,6 +329,47 @@ INSTANTIATE_TEST_SUITE_P(Masks, BlockedSignals,
                            return testCase.param.what;
                          });
 
+// --- a standard output that never takes a byte, and threads that block signals ---
+
+struct Unreachable {
+  std::string what;
+  std::string check;
+  std::string err;  // traces masked
+
+  friend void PrintTo(const Unreachable& c, std::ostream* os) { *os << c.what; }
+};
+
+class FullStdout : public testing::TestWithParam<Unreachable> {};
+
+// Standard output is full from the start and never read, and a thread that blocks
+// every signal stands in the end's way. The end gives standard output up at its
+// deadline all the same and writes the whole report, where a wait that nothing cuts
+// short would leave only the watchdog's note.
+TEST_P(FullStdout, IsGivenUpAtItsDeadlineAndTheReportIsWhole) {
+  const auto r = RunFaulty(kFixture, {"-test.run=^" + GetParam().check + "$"},
+                           faults([](Faults& f) { f.fillStdout = true; }));
+  EXPECT_FALSE(r.killed);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(MaskTraces(r.err), GetParam().err) << r.err;
+  EXPECT_EQ(r.out.find_first_not_of('f'), std::string::npos) << "a byte went out after the fill";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, FullStdout,
+    testing::Values(
+        // The stop's end runs on the check's thread, which blocks every signal: the
+        // interrupt that ends the end's own write at its deadline must reach it.
+        Unreachable{"end_on_a_thread_that_blocks_signals", "TestStopsWithSignalsBlocked",
+                    testproc::StopHead(R"(ParseInt: parsing "signals blocked": invalid syntax)") +
+                        "<frames>\n\n"},
+        // The check holds standard output in a write and blocks every signal, so that
+        // it cannot be made to let go; another thread stops.
+        Unreachable{"writer_that_blocks_signals", "TestStopsWhileAWriterCannotBeInterrupted",
+                    "panic: ParseInt: parsing \"the writer is stuck\": invalid syntax\n\n"
+                    "the stopper:\n<frames>\n\n"}),
+    [](const testing::TestParamInfo<Unreachable>& testCase) { return testCase.param.what; });
+
 // --- the limit holds to the run's last byte ---
 
 struct LastWrite {
@@ -514,56 +560,114 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WatchdogNote,
 
 // --- writers that meet the end ---
 
-// The processor time that each thread of `pid` has used so far, in clock ticks, by
-// thread.
-std::map<std::string, long> threadTimes(pid_t pid) {
-  std::map<std::string, long> times;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream stat(task.path() / "stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)),
-                           std::istreambuf_iterator<char>());
-    // utime and stime are the 14th and 15th fields, the 3rd being the first after the
-    // command's closing parenthesis.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i >= 14) ticks += std::stol(field);
-    }
-    times[task.path().filename()] = ticks;
+TEST(FrozenStderr, TakesNothingAfterTheClaim) {
+  // A thread writes to the run's standard error stream itself without end, not
+  // through PrintErr (which parks on standard output first), while the check stops:
+  // its lines go out up to the claim, and none after the report has begun.
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestWritesStderrWhileItStops$"}, {});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(MaskDurations(r.out), "--- FAIL: TestWritesStderrWhileItStops (0.XXs)\n");
+  const std::string line = "written to standard error\n";
+  const std::size_t report = r.err.find("panic: ");
+  ASSERT_NE(report, std::string::npos) << head(r.err);
+  ASSERT_GT(report, 0u) << "nothing written before the stop";
+  std::string lines;
+  while (lines.size() < report) lines += line;
+  EXPECT_EQ(r.err.substr(0, report), lines);
+  EXPECT_EQ(
+      MaskTraces(r.err.substr(report)),
+      testproc::StopHead(R"(ParseInt: parsing "while writing": invalid syntax)") + "<frames>\n\n")
+      << r.err.substr(report);
+}
+
+// What /proc says of `thread` of `pid`: the processor time it has used, in clock
+// ticks, and how many times it went to sleep (its voluntary context switches); none
+// once the thread is gone.
+struct ThreadUse {
+  long ticks = 0;
+  long sleeps = 0;
+};
+
+std::optional<ThreadUse> threadUse(pid_t pid, const std::string& thread) {
+  const std::filesystem::path task =
+      std::filesystem::path("/proc") / std::to_string(pid) / "task" / thread;
+  std::ifstream stat(task / "stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  if (text.empty()) return std::nullopt;
+  ThreadUse use;
+  // utime and stime are the 14th and 15th fields, the 3rd being the first after the
+  // command's closing parenthesis.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) use.ticks += std::stol(field);
   }
-  return times;
+  std::ifstream status(task / "status");
+  for (std::string line; std::getline(status, line);) {
+    constexpr std::string_view kVoluntary = "voluntary_ctxt_switches:";
+    if (line.starts_with(kVoluntary)) use.sleeps = std::stol(line.substr(kVoluntary.size()));
+  }
+  return use;
+}
+
+// What each thread of `pid` has used so far, by thread.
+std::map<std::string, ThreadUse> threadUses(pid_t pid) {
+  std::map<std::string, ThreadUse> uses;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    const std::string thread = task.path().filename();
+    if (const std::optional<ThreadUse> use = threadUse(pid, thread)) uses[thread] = *use;
+  }
+  return uses;
+}
+
+// The threads that announced themselves with "writer TID" lines in `err`.
+std::vector<std::string> announcedWriters(std::string_view err) {
+  std::vector<std::string> writers;
+  constexpr std::string_view kWriter = "writer ";
+  for (std::size_t at = err.find(kWriter); at != std::string_view::npos;
+       at = err.find(kWriter, at)) {
+    at += kWriter.size();
+    writers.emplace_back(err.substr(at, err.find('\n', at) - at));
+  }
+  return writers;
 }
 
 TEST(ParkedWriters, SleepUntilTheProcessLeaves) {
-  // The end's traces never come, so it waits for its watchdog; a writer meets the
-  // streams it owns meanwhile.
-  long mostUsed = -1;
+  // A stop's trace never comes, so its end waits for its watchdog; the check prints
+  // meanwhile, and a second writer begins to once the end owns standard output.
+  std::map<std::string, ThreadUse> before, after;
+  std::vector<std::string> writers;
   const auto r =
-      RunFaulty(kFixture, {"-test.run=^TestPrintsWhileTheEndHangs$", "-test.timeout=100ms"},
-                faults([&](Faults& f) {
-                  f.watchWhen = "panic: test timed out";
-                  f.watch = [&](pid_t pid) {
+      RunFaulty(kFixture, {"-test.run=^TestPrintsWhileTheEndHangs$"}, faults([&](Faults& f) {
+                  f.env = {"FIXTURE_END_ALLOCATIONS=60000"};
+                  f.watchWhen = "\nthe stopper:\n";
+                  f.watch = [&](pid_t pid, const testproc::Result& sofar) {
+                    writers = announcedWriters(sofar.err);
                     // Once the end has settled into its wait, well before its bound.
                     std::this_thread::sleep_for(200ms);
-                    const std::map<std::string, long> before = threadTimes(pid);
+                    before = threadUses(pid);
                     std::this_thread::sleep_for(400ms);
-                    const std::map<std::string, long> after = threadTimes(pid);
-                    if (before.empty()) return;
-                    mostUsed = 0;
-                    for (const auto& [thread, ticks] : after) {
-                      if (before.contains(thread))
-                        mostUsed = std::max(mostUsed, ticks - before.at(thread));
-                    }
+                    after = threadUses(pid);
                   };
                 }));
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.ends_with(kCutShortNote)) << head(r.err);
-  ASSERT_GE(mostUsed, 0) << "the threads were not seen";
+  EXPECT_TRUE(r.err.ends_with(kCutShortNote)) << r.err.substr(0, 300);
+  ASSERT_EQ(writers.size(), 2u) << r.err.substr(0, 300);
+  long mostUsed = 0;
+  for (const auto& [thread, use] : after) {
+    if (before.contains(thread)) mostUsed = std::max(mostUsed, use.ticks - before.at(thread).ticks);
+  }
   // A thread that spun would have used most of the 400 ms; one asleep uses none.
   EXPECT_LT(mostUsed, ::sysconf(_SC_CLK_TCK) * 15 / 100) << "clock ticks of the busiest thread";
+  // A writer that polled would wake every few milliseconds; a parked one goes to sleep
+  // once, before the window or in it at the latest, and never wakes.
+  for (const std::string& writer : writers) {
+    ASSERT_TRUE(before.contains(writer) && after.contains(writer))
+        << "writer " << writer << " not seen through the window";
+    EXPECT_LE(after.at(writer).sleeps - before.at(writer).sleeps, 1) << "writer " << writer;
+  }
 }
 
 }  // namespace

@@ -154,166 +154,209 @@ void fillPipe(int fd) {
   ::fcntl(fd, F_SETFL, flags);
 }
 
+// One program that RunFaulty runs, from its start to its status: the pipes it was
+// given, what has been read from them, and what the faults still have to do.
+class FaultyRun {
+ public:
+  FaultyRun(const std::string& path, const std::vector<std::string>& args, const Faults& faults);
+  FaultyRun(const FaultyRun&) = delete;
+  FaultyRun& operator=(const FaultyRun&) = delete;
+
+  // Reads the program's outputs until both are closed, and waits for its end.
+  FaultyResult Wait();
+
+ private:
+  void step();
+  void read(std::size_t stream, bool resumed);
+  void react();
+  bool wrote(std::string_view text) const {
+    return result_.out.find(text) != std::string::npos ||
+           result_.err.find(text) != std::string::npos;
+  }
+  void killPastTheLimit() {
+    if (Clock::now() < deadline_ || result_.killed) return;
+    ::kill(pid_, SIGKILL);
+    result_.killed = true;
+  }
+  void closeStream(std::size_t stream) {
+    ::close(fds_[stream].fd);
+    fds_[stream].fd = -1;
+    --open_;
+  }
+
+  const Faults& faults_;
+  const bool toFile_;
+  Pipe out_, err_, in_;
+  Clock::time_point started_, deadline_;
+  pid_t pid_ = 0;
+  std::array<pollfd, 2> fds_{};
+  int open_ = 0;
+  FaultyResult result_;
+  bool exited_ = false;
+  int status_ = 0;
+  bool watched_ = false;
+  std::size_t lines_ = 0, signalsSent_ = 0;
+  Clock::time_point firstSignal_;
+  bool holding_ = false;  // `holdStdinFrom` has shown, since `holdingSince_`
+  Clock::time_point holdingSince_;
+  std::array<char, 65536> buf_{};
+};
+
+FaultyRun::FaultyRun(const std::string& path, const std::vector<std::string>& args,
+                     const Faults& faults)
+    : faults_(faults),
+      toFile_(!faults.stdoutFile.empty() || faults.stdoutFd >= 0),
+      out_(toFile_ ? Pipe{} : makePipe()),
+      err_(makePipe()),
+      in_(faults.holdStdin.count() > 0 ? makePipe() : Pipe{}) {
+  // A reader of no lines is gone before the program starts, so that even its first
+  // write finds the pipe closed.
+  const bool goneAtStart = !toFile_ && faults.readLines == 0;
+  if (goneAtStart) ::close(out_.read);
+  if (faults.stdoutNonBlocking && !toFile_) {
+    ::fcntl(out_.write, F_SETFL, ::fcntl(out_.write, F_GETFL) | O_NONBLOCK);
+  }
+  if (faults.fillStderr) fillPipe(err_.write);
+  if (faults.fillStdout && !toFile_) fillPipe(out_.write);
+  started_ = Clock::now();
+  deadline_ = started_ + faults.limit;
+  pid_ = spawn(commandLine(path, args, faults), environment(faults), faults, in_, out_, err_);
+  if (!toFile_) ::close(out_.write);
+  ::close(err_.write);
+  if (in_.read >= 0) ::close(in_.read);
+  fds_ = {pollfd{goneAtStart ? -1 : out_.read, POLLIN, 0}, pollfd{err_.read, POLLIN, 0}};
+  open_ = toFile_ || goneAtStart ? 1 : 2;
+  // Standard error that is the test's own descriptor is read by the test.
+  if (faults.stderrClosed || faults.stderrFd >= 0) closeStream(1);
+}
+
+FaultyResult FaultyRun::Wait() {
+  while (open_ > 0) step();
+  if (in_.write >= 0) ::close(in_.write);
+  if (!exited_) {
+    // Without pipes left to read (the test reads the program's outputs itself), the
+    // limit still holds.
+    while (::waitpid(pid_, &status_, WNOHANG) == 0) {
+      killPastTheLimit();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    result_.elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+  }
+  if (WIFSIGNALED(status_)) {
+    result_.signal = WTERMSIG(status_);
+    result_.status = 128 + result_.signal;
+  } else {
+    result_.status = WEXITSTATUS(status_);
+  }
+  return std::move(result_);
+}
+
+// One wait for the program's outputs, what they bring, and what it calls for.
+void FaultyRun::step() {
+  const auto now = Clock::now();
+  if (faults_.closeStdoutAfter.count() > 0 && fds_[0].fd >= 0 &&
+      now - started_ >= faults_.closeStdoutAfter) {
+    closeStream(0);
+  }
+  killPastTheLimit();
+  // A stalled reader takes nothing from standard output until the program has
+  // ended, which is polled for.
+  const bool resumed =
+      faults_.resumeStdoutAfter.count() > 0 && now - started_ >= faults_.resumeStdoutAfter;
+  const bool stalled = (faults_.stallStdout || faults_.fillStdout ||
+                        (faults_.readBytesThenStall > 0 && !resumed &&
+                         result_.out.size() >= faults_.readBytesThenStall)) &&
+                       !exited_;
+  const bool errStalled = (faults_.stallStderr || faults_.fillStderr) && !exited_;
+  fds_[0].events = stalled ? 0 : POLLIN;
+  fds_[1].events = errStalled ? 0 : POLLIN;
+  int timeout =
+      result_.killed
+          ? -1
+          : static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now).count()) +
+                1;
+  // The end of the program is seen as it happens, not when its pipes are empty.
+  if (!exited_) timeout = std::min(timeout < 0 ? 10 : timeout, 10);
+  if (::poll(fds_.data(), fds_.size(), timeout) < 0) {
+    if (errno == EINTR) return;
+    throw std::runtime_error("poll failed");
+  }
+  if (!exited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) {
+    exited_ = true;
+    result_.elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+  }
+  for (std::size_t i = 0; i < fds_.size(); ++i) {
+    if (fds_[i].fd < 0 || fds_[i].revents == 0) continue;
+    if ((i == 0 && stalled) || (i == 1 && errStalled)) continue;
+    read(i, resumed);
+  }
+  react();
+}
+
+// Reads what standard output (0) or standard error (1) holds, as the reader the
+// faults make reads it.
+void FaultyRun::read(std::size_t stream, bool resumed) {
+  std::size_t want = buf_.size();
+  // A slow reader is slow while the program runs, and then takes what is left.
+  const bool slow = stream == 0 && faults_.readBytesPerSecond > 0 && !exited_;
+  if (slow) {
+    want =
+        std::clamp<std::size_t>(faults_.readBytesPerSecond / 100, 1, buf_.size());  // every 10 ms
+  }
+  if (stream == 0 && faults_.readBytesThenStall > 0 && !exited_ && !resumed) {
+    want = std::min(want, faults_.readBytesThenStall - result_.out.size());
+  }
+  const ssize_t n = ::read(fds_[stream].fd, buf_.data(), want);
+  if (n <= 0) {
+    closeStream(stream);
+    return;
+  }
+  std::string_view got(buf_.data(), static_cast<std::size_t>(n));
+  if (stream == 0 && faults_.readLines != Faults{}.readLines) {
+    // Keep exactly the lines asked for, then go away as `head -n` does.
+    got = keepLines(got, faults_.readLines, lines_);
+    if (lines_ >= faults_.readLines) closeStream(stream);
+  }
+  (stream == 0 ? result_.out : result_.err).append(got);
+  if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// What the faults do once the program has written what they wait for, or has run as
+// long: signals sent, the watcher run, standard input closed.
+void FaultyRun::react() {
+  const bool signalDue = faults_.signalAfter.count() > 0
+                             ? Clock::now() - started_ >= faults_.signalAfter
+                             : wrote(faults_.signalWhen);
+  if (faults_.watch && !watched_ && wrote(faults_.watchWhen)) {
+    watched_ = true;
+    faults_.watch(pid_, result_);
+  }
+  if (signalsSent_ == 0 && signalDue) firstSignal_ = Clock::now();
+  while (signalsSent_ < faults_.signals.size() && (signalDue || signalsSent_ > 0) &&
+         Clock::now() - firstSignal_ >= faults_.signalGap * static_cast<int>(signalsSent_)) {
+    ::kill(pid_, faults_.signals[signalsSent_++]);
+  }
+  if (in_.write >= 0 && !holding_ && wrote(faults_.holdStdinFrom)) {
+    holding_ = true;
+    holdingSince_ = Clock::now();
+  }
+  // Taken before the close, so that the program's read ends later still.
+  if (const auto closing = Clock::now(); holding_ && closing - holdingSince_ >= faults_.holdStdin) {
+    ::close(in_.write);
+    in_.write = -1;
+    holding_ = false;
+    result_.stdinHeld = closing - holdingSince_;
+  }
+}
+
 }  // namespace
 
 FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
                        const Faults& faults) {
-  const bool toFile = !faults.stdoutFile.empty() || faults.stdoutFd >= 0;
-  const Pipe out = toFile ? Pipe{} : makePipe(), err = makePipe();
-  const bool holdsStdin = faults.holdStdin.count() > 0;
-  Pipe in = holdsStdin ? makePipe() : Pipe{};
-  // A reader of no lines is gone before the program starts, so that even its first
-  // write finds the pipe closed.
-  const bool goneAtStart = !toFile && faults.readLines == 0;
-  if (goneAtStart) ::close(out.read);
-  if (faults.stdoutNonBlocking && !toFile) {
-    ::fcntl(out.write, F_SETFL, ::fcntl(out.write, F_GETFL) | O_NONBLOCK);
-  }
-  if (faults.fillStderr) fillPipe(err.write);
-  if (faults.fillStdout && !toFile) fillPipe(out.write);
-  const auto started = Clock::now();
-  const pid_t pid =
-      spawn(commandLine(path, args, faults), environment(faults), faults, in, out, err);
-  if (!toFile) ::close(out.write);
-  ::close(err.write);
-  if (holdsStdin) ::close(in.read);
-  bool holding = false;  // `holdStdinFrom` has shown, since `holdingSince`
-  Clock::time_point holdingSince;
-
-  FaultyResult result;
-  const auto deadline = started + faults.limit;
-  std::array<pollfd, 2> fds{pollfd{goneAtStart ? -1 : out.read, POLLIN, 0},
-                            pollfd{err.read, POLLIN, 0}};
-  std::array<std::string*, 2> sinks{&result.out, &result.err};
-  int open = toFile || goneAtStart ? 1 : 2;
-  bool watched = false;
-  std::size_t lines = 0, signalsSent = 0;
-  Clock::time_point firstSignal;
-  bool exited = false;
-  int status = 0;
-  const auto closeStream = [&](std::size_t i) {
-    ::close(fds[i].fd);
-    fds[i].fd = -1;
-    --open;
-  };
-  // Standard error that is the test's own descriptor is read by the test.
-  if (faults.stderrClosed || faults.stderrFd >= 0) closeStream(1);
-  char buf[65536];
-  while (open > 0) {
-    const auto now = Clock::now();
-    if (faults.closeStdoutAfter.count() > 0 && fds[0].fd >= 0 &&
-        now - started >= faults.closeStdoutAfter) {
-      closeStream(0);
-    }
-    if (now >= deadline && !result.killed) {
-      ::kill(pid, SIGKILL);
-      result.killed = true;
-    }
-    // A stalled reader takes nothing from standard output until the program has
-    // ended, which is polled for.
-    const bool resumed =
-        faults.resumeStdoutAfter.count() > 0 && now - started >= faults.resumeStdoutAfter;
-    const bool stalled = (faults.stallStdout || faults.fillStdout ||
-                          (faults.readBytesThenStall > 0 && !resumed &&
-                           result.out.size() >= faults.readBytesThenStall)) &&
-                         !exited;
-    const bool errStalled = (faults.stallStderr || faults.fillStderr) && !exited;
-    fds[0].events = stalled ? 0 : POLLIN;
-    fds[1].events = errStalled ? 0 : POLLIN;
-    int timeout =
-        result.killed
-            ? -1
-            : static_cast<int>(
-                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) +
-                  1;
-    // The end of the program is seen as it happens, not when its pipes are empty.
-    if (!exited) timeout = std::min(timeout < 0 ? 10 : timeout, 10);
-    const int ready = ::poll(fds.data(), fds.size(), timeout);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("poll failed");
-    }
-    if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) {
-      exited = true;
-      result.elapsed =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-    }
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      if ((i == 0 && stalled) || (i == 1 && errStalled)) continue;
-      std::size_t want = sizeof buf;
-      // A slow reader is slow while the program runs, and then takes what is left.
-      const bool slow = i == 0 && faults.readBytesPerSecond > 0 && !exited;
-      if (slow) {
-        want =
-            std::clamp<std::size_t>(faults.readBytesPerSecond / 100, 1, sizeof buf);  // every 10 ms
-      }
-      if (i == 0 && faults.readBytesThenStall > 0 && !exited && !resumed) {
-        want = std::min(want, faults.readBytesThenStall - result.out.size());
-      }
-      const ssize_t n = ::read(fds[i].fd, buf, want);
-      if (n <= 0) {
-        closeStream(i);
-        continue;
-      }
-      std::string_view got(buf, static_cast<std::size_t>(n));
-      if (i == 0 && faults.readLines != Faults{}.readLines) {
-        // Keep exactly the lines asked for, then go away as `head -n` does.
-        got = keepLines(got, faults.readLines, lines);
-        if (lines >= faults.readLines) closeStream(i);
-      }
-      sinks[i]->append(got);
-      if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    const bool signalDue = faults.signalAfter.count() > 0
-                               ? Clock::now() - started >= faults.signalAfter
-                               : result.out.find(faults.signalWhen) != std::string::npos ||
-                                     result.err.find(faults.signalWhen) != std::string::npos;
-    if (faults.watch && !watched &&
-        (result.out.find(faults.watchWhen) != std::string::npos ||
-         result.err.find(faults.watchWhen) != std::string::npos)) {
-      watched = true;
-      faults.watch(pid);
-    }
-    if (signalsSent == 0 && signalDue) firstSignal = Clock::now();
-    while (signalsSent < faults.signals.size() && (signalDue || signalsSent > 0) &&
-           Clock::now() - firstSignal >= faults.signalGap * static_cast<int>(signalsSent)) {
-      ::kill(pid, faults.signals[signalsSent++]);
-    }
-    if (in.write >= 0 && !holding &&
-        (result.out.find(faults.holdStdinFrom) != std::string::npos ||
-         result.err.find(faults.holdStdinFrom) != std::string::npos)) {
-      holding = true;
-      holdingSince = Clock::now();
-    }
-    // Taken before the close, so that the program's read ends later still.
-    if (const auto closing = Clock::now(); holding && closing - holdingSince >= faults.holdStdin) {
-      ::close(in.write);
-      in.write = -1;
-      holding = false;
-      result.stdinHeld = closing - holdingSince;
-    }
-  }
-  if (in.write >= 0) ::close(in.write);
-  if (!exited) {
-    // Without pipes left to read (the test reads the program's outputs itself), the
-    // limit still holds.
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (Clock::now() >= deadline && !result.killed) {
-        ::kill(pid, SIGKILL);
-        result.killed = true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-  }
-  if (WIFSIGNALED(status)) {
-    result.signal = WTERMSIG(status);
-    result.status = 128 + result.signal;
-  } else {
-    result.status = WEXITSTATUS(status);
-  }
-  return result;
+  return FaultyRun(path, args, faults).Wait();
 }
 
 Result RunProgram(const std::string& path, const std::vector<std::string>& args) {

@@ -68,10 +68,10 @@ struct Faults {
   int stdoutFd = -1;
   int stderrFd = -1;
   std::vector<int> blockedSignals;  // blocked in the program from its start
-  // Once standard output or standard error holds `watchWhen`, `watch(pid)` runs, while
-  // the program's pipes wait.
+  // Once standard output or standard error holds `watchWhen`, `watch(pid, sofar)` runs,
+  // with what the program has written so far, while the program's pipes wait.
   std::string watchWhen;
-  std::function<void(pid_t)> watch;
+  std::function<void(pid_t pid, const Result& sofar)> watch;
 };
 
 struct FaultyResult : Result {

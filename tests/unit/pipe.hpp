@@ -65,6 +65,27 @@ struct Pipe {
     }
     return got;
   }
+  // What comes through the pipe, up to `bytes` bytes, until `writing()` says that the
+  // writer is done and nothing more comes for a moment; `betweenReads()` runs before
+  // each wait.
+  std::string readWhile(
+      std::size_t bytes, const std::function<bool()>& writing,
+      const std::function<void()>& betweenReads = [] {}) const {
+    std::string got;
+    char buf[4096];
+    while (got.size() < bytes) {
+      betweenReads();
+      pollfd entry{read, POLLIN, 0};
+      if (::poll(&entry, 1, 100) == 0) {
+        if (!writing()) break;  // no more is coming
+        continue;
+      }
+      const ssize_t n = ::read(read, buf, std::min(sizeof buf, bytes - got.size()));
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
   // Fills the pipe until a write would block.
   void fill() const {
     const int flags = ::fcntl(write, F_GETFL);
@@ -100,19 +121,11 @@ inline void ExpectEveryByteThroughSignals(utils::Sink& sink, const Pipe& pipe) {
     return error;
   });
   const pthread_t writer = started.get_future().get();
-  std::string got;
-  char buf[4096];
-  while (got.size() < big.size()) {
-    if (!done) ::pthread_kill(writer, SIGUSR1);
-    pollfd entry{pipe.read, POLLIN, 0};
-    if (::poll(&entry, 1, 100) == 0) {
-      if (done) break;  // the writer gave up: no more is coming
-      continue;
-    }
-    const ssize_t n = ::read(pipe.read, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
+  const std::string got = pipe.readWhile(
+      big.size(), [&] { return !done; },
+      [&] {
+        if (!done) ::pthread_kill(writer, SIGUSR1);
+      });
   EXPECT_EQ(result.get(), 0);
   ::sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(sent, big.size());

@@ -5,11 +5,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +180,51 @@ TEST(DescriptorSink, WaitsOnANonBlockingDescriptorThroughSignals) {
   Pipe pipe;
   utils::DescriptorSink sink(pipe.write);
   testing_support::ExpectEveryByteThroughSignals(sink, pipe);
+}
+
+std::atomic<bool> gInterrupted{false};
+
+// Whether thread `thread` of this process sits in a write(2) now.
+bool inWrite(pid_t thread) {
+  std::ifstream syscall("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  std::string number;
+  return syscall >> number && number == std::to_string(SYS_write);
+}
+
+TEST(DescriptorSink, RetriesABlockingWriteThatASignalInterrupts) {
+  // A blocking pipe, full: the write waits in the kernel, where a signal whose handler
+  // was installed without SA_RESTART makes it fail with EINTR, nothing of it written.
+  Pipe pipe;
+  pipe.fill();
+  int filled = 0;
+  ASSERT_EQ(::ioctl(pipe.read, FIONREAD, &filled), 0);
+  gInterrupted = false;
+  struct sigaction action {};
+  action.sa_handler = [](int) { gInterrupted = true; };
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous {};
+  ::sigaction(SIGUSR1, &action, &previous);
+  utils::DescriptorSink sink(pipe.write);
+  const std::string text(100'000, 'x');
+  std::size_t sent = 0;
+  std::promise<std::pair<pid_t, pthread_t>> started;
+  std::future<int> result = std::async(std::launch::async, [&] {
+    started.set_value({::gettid(), ::pthread_self()});
+    return sink.Write(text, sent);
+  });
+  const auto [id, writer] = started.get_future().get();
+  while (!inWrite(id)) std::this_thread::sleep_for(1ms);
+  ::pthread_kill(writer, SIGUSR1);
+  while (!gInterrupted) std::this_thread::sleep_for(1ms);
+  // Then a reader takes everything: the write goes on where it was.
+  const std::string got = pipe.readWhile(static_cast<std::size_t>(filled) + text.size(), [&] {
+    return result.wait_for(0s) != std::future_status::ready;
+  });
+  EXPECT_EQ(result.get(), 0);
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_EQ(sent, text.size());
+  EXPECT_TRUE(got.substr(static_cast<std::size_t>(filled)) == text)
+      << got.size() - static_cast<std::size_t>(filled) << " bytes of the text arrived";
 }
 
 int gFailure = 0;
