@@ -59,6 +59,70 @@ inline bool readRange(std::string_view text, Range& range) {
   return true;
 }
 
+// A hunk header, "@@ -12,3 +12,4 @@", read into its two ranges.
+inline bool readHeader(std::string_view header, Range& fromRange, Range& toRange) {
+  const std::size_t plus = header.find(" +");
+  return header.starts_with("@@ -") && header.ends_with(" @@") && plus != std::string_view::npos &&
+         readRange(header.substr(4, plus - 4), fromRange) &&
+         readRange(header.substr(plus + 2, header.size() - plus - 5), toRange);
+}
+
+// What a hunk's body held, counted as it was applied: the lines it removed, added and
+// kept, the kept lines before its first change (`lead`) and after its last (`run`).
+struct HunkCounts {
+  std::size_t removed = 0, added = 0, kept = 0, lead = 0, run = 0, changes = 0;
+};
+
+// Applies the body of a hunk, `lines` from `i` up to the next header, to `from`'s lines
+// from `at` on, appending to `to`; the fault, or empty.
+inline std::string applyBody(const std::vector<std::string_view>& lines, std::size_t& i, Lines from,
+                             std::size_t& at, std::vector<std::string_view>& to,
+                             std::size_t context, HunkCounts& c) {
+  for (; i < lines.size() && !lines[i].starts_with("@@"); ++i) {
+    const std::string_view line = lines[i];
+    const std::string_view text = line.substr(std::min<std::size_t>(1, line.size()));
+    const char op = line.empty() ? '?' : line[0];
+    if (op == ' ' || op == '-') {
+      if (at >= from.size() || from[at] != text) return "not a line of from: " + std::string(line);
+      ++at;
+    }
+    if (op == ' ') {
+      ++c.kept, ++c.run;
+      to.push_back(text);
+      if (c.changes == 0) ++c.lead;
+      continue;
+    }
+    if (op != '-' && op != '+') return "a line without ' ', '-' or '+': " + std::string(line);
+    if (c.changes > 0 && c.run > 2 * context)
+      return "a hunk holds more than 2 * context kept lines in a row";
+    c.run = 0;
+    ++c.changes;
+    if (op == '-') ++c.removed;
+    if (op == '+') {
+      ++c.added;
+      to.push_back(text);
+    }
+  }
+  return {};
+}
+
+// Checks what a hunk held against its header and the context it should have around
+// its changes, `from` having been taken up to `at`; the fault, or empty.
+inline std::string checkHunk(const HunkCounts& c, const Range& fromRange, const Range& toRange,
+                             Lines from, std::size_t at, std::size_t context,
+                             std::string_view header) {
+  if (c.changes == 0) return "a hunk without a change: " + std::string(header);
+  if (c.kept + c.removed != fromRange.count || c.kept + c.added != toRange.count) {
+    return "the header does not count the hunk's lines: " + std::string(header);
+  }
+  const std::size_t before = fromRange.at + c.lead;  // `from`'s lines before the first change
+  if (c.lead != std::min(context, before)) return "wrong context before: " + std::string(header);
+  if (c.run != std::min(context, from.size() - (at - c.run))) {
+    return "wrong context after: " + std::string(header);
+  }
+  return {};
+}
+
 }  // namespace detail
 
 // Applies `diff`, as UnifiedDiff writes it with `context` lines of context, to `from`.
@@ -84,67 +148,28 @@ inline Applied ApplyDiff(Lines from, std::string_view diff, std::size_t context)
     return fail("no --- and +++ lines");
   }
   std::size_t at = 0;  // the next line of `from` not yet taken
-  std::size_t i = 2;
-  bool first = true;
-  while (i < lines.size()) {
+  for (std::size_t i = 2; i < lines.size();) {
     const std::string_view header = lines[i];
-    const std::size_t plus = header.find(" +");
     detail::Range fromRange, toRange;
-    if (!header.starts_with("@@ -") || !header.ends_with(" @@") || plus == std::string_view::npos ||
-        !detail::readRange(header.substr(4, plus - 4), fromRange) ||
-        !detail::readRange(header.substr(plus + 2, header.size() - plus - 5), toRange)) {
+    if (!detail::readHeader(header, fromRange, toRange)) {
       return fail("bad hunk header: " + std::string(header));
     }
     if (fromRange.at > from.size())
       return fail("hunk past the end of from: " + std::string(header));
-    if (fromRange.at < at || (!first && fromRange.at == at)) {
+    if (fromRange.at < at || (i > 2 && fromRange.at == at)) {
       return fail("hunk out of order or touching the one before: " + std::string(header));
     }
-    first = false;
     out.lines.insert(out.lines.end(), from.begin() + static_cast<std::ptrdiff_t>(at),
                      from.begin() + static_cast<std::ptrdiff_t>(fromRange.at));
     at = fromRange.at;
     if (out.lines.size() != toRange.at)
       return fail("+ range does not start where the - range does: " + std::string(header));
-
-    std::size_t removed = 0, added = 0, kept = 0, lead = 0, run = 0, changes = 0;
-    for (++i; i < lines.size() && !lines[i].starts_with("@@"); ++i) {
-      const std::string_view line = lines[i];
-      const std::string_view text = line.substr(std::min<std::size_t>(1, line.size()));
-      const char op = line.empty() ? '?' : line[0];
-      if (op == ' ' || op == '-') {
-        if (at >= from.size() || from[at] != text)
-          return fail("not a line of from: " + std::string(line));
-        ++at;
-      }
-      if (op == ' ') {
-        ++kept, ++run;
-        out.lines.push_back(text);
-        if (changes == 0) ++lead;
-        continue;
-      }
-      if (op != '-' && op != '+')
-        return fail("a line without ' ', '-' or '+': " + std::string(line));
-      if (changes > 0 && run > 2 * context)
-        return fail("a hunk holds more than 2 * context kept lines in a row");
-      run = 0;
-      ++changes;
-      if (op == '-') ++removed;
-      if (op == '+') {
-        ++added;
-        out.lines.push_back(text);
-      }
-    }
-    if (changes == 0) return fail("a hunk without a change: " + std::string(header));
-    if (kept + removed != fromRange.count || kept + added != toRange.count) {
-      return fail("the header does not count the hunk's lines: " + std::string(header));
-    }
-    const std::size_t before = fromRange.at + lead;  // `from`'s lines before the first change
-    if (lead != std::min(context, before))
-      return fail("wrong context before: " + std::string(header));
-    if (run != std::min(context, from.size() - (at - run))) {
-      return fail("wrong context after: " + std::string(header));
-    }
+    detail::HunkCounts counts;
+    ++i;
+    std::string fault = detail::applyBody(lines, i, from, at, out.lines, context, counts);
+    if (fault.empty())
+      fault = detail::checkHunk(counts, fromRange, toRange, from, at, context, header);
+    if (!fault.empty()) return fail(std::move(fault));
   }
   out.lines.insert(out.lines.end(), from.begin() + static_cast<std::ptrdiff_t>(at), from.end());
   return out;
