@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Times the solve programs as whole processes against the plain solvers on the
 # benchmarks' inputs, over paired runs (one of each, in turn), and prints for each
-# input the medians, the median of the paired ratios, and the peak resident memory.
+# input the medians, the median of the paired ratios, and the peak resident memory:
+# first on every CPU the script may use, then with both sides pinned to one CPU; last,
+# the peak memory of day22-solve on 25 million lines.
 #
-#   bench/solve_ratio.sh [build folder] [runs]
+#   bench/solve_ratio.sh [build folder] [runs] [cpu]
 set -euo pipefail
 
 build=${1:-build/release}
 runs=${2:-51}
+# The CPU of the pinned runs: the first this script may run on, unless named.
+cpu=${3:-$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')}
 inputs=$(mktemp -d)
 trap 'rm -rf "$inputs"' EXIT
 "$build/bench/write-bench-inputs" "$inputs"
@@ -17,28 +21,46 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 # The peak resident memory of a run, in KiB.
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
+pin=()  # the command that the runs of a set start under: nothing, or taskset
+
 compare() {  # name, solve program, plain program, arguments...
   local name=$1 solve=$2 plain=$3
   shift 3
   local solve_times=() plain_times=() ratios=()
   for ((i = 0; i < runs; i++)); do
     local t0 t1 t2
-    t0=$(now); "$solve" "$@" >/dev/null 2>&1; t1=$(now)
-    "$plain" "$@" >/dev/null; t2=$(now)
+    t0=$(now); "${pin[@]}" "$solve" "$@" >/dev/null 2>&1; t1=$(now)
+    "${pin[@]}" "$plain" "$@" >/dev/null; t2=$(now)
     solve_times+=($((t1 - t0))) plain_times+=($((t2 - t1)))
     ratios+=("$(awk -v s=$((t1 - t0)) -v p=$((t2 - t1)) 'BEGIN { printf "%.4f", s / p }')")
   done
-  printf '%-28s solve %7s us  plain %8s us  ratio %s  peak %s KiB / %s KiB\n' "$name" \
+  printf '%-28s solve %8s us  plain %8s us  ratio %s  peak %s KiB / %s KiB\n' "$name" \
     "$(median "${solve_times[@]}")" "$(median "${plain_times[@]}")" "$(median "${ratios[@]}")" \
-    "$(peak "$solve" "$@")" "$(peak "$plain" "$@")"
+    "$(peak "${pin[@]}" "$solve" "$@")" "$(peak "${pin[@]}" "$plain" "$@")"
 }
 
-echo "runs: $runs"
-compare "day16 --part 2, 110 dense" "$build/day16-solve" "$build/bench/plain-day16-solve" \
-  --part 2 "$inputs/day16-110-dense.txt"
-compare "day16 --part 2, 1000 sparse" "$build/day16-solve" "$build/bench/plain-day16-solve" \
-  --part 2 "$inputs/day16-1000-sparse.txt"
-compare "day22, 2000 lines" "$build/day22-solve" "$build/bench/plain-day22-solve" \
-  "$inputs/day22-2000.txt"
-compare "day22, 200000 lines" "$build/day22-solve" "$build/bench/plain-day22-solve" \
-  "$inputs/day22-200000.txt"
+compare_all() {
+  compare "day16 --part 2, 110 dense" "$build/day16-solve" "$build/bench/plain-day16-solve" \
+    --part 2 "$inputs/day16-110-dense.txt"
+  compare "day16 --part 2, 1000 sparse" "$build/day16-solve" "$build/bench/plain-day16-solve" \
+    --part 2 "$inputs/day16-1000-sparse.txt"
+  compare "day22, 2000 lines" "$build/day22-solve" "$build/bench/plain-day22-solve" \
+    "$inputs/day22-2000.txt"
+  compare "day22, 200000 lines" "$build/day22-solve" "$build/bench/plain-day22-solve" \
+    "$inputs/day22-200000.txt"
+}
+
+echo "runs: $runs, on every CPU the script may use ($(taskset -pc $$ | sed 's/.*: //'))"
+compare_all
+echo "runs: $runs, both sides pinned to CPU $cpu"
+pin=(taskset -c "$cpu")
+compare_all
+
+# A day22 input far larger than memory need be: 25 million lines, read a line at a
+# time, on every CPU.
+"$build/bench/write-bench-inputs" "$inputs" day22-25000000.txt
+t0=$(now)
+kib=$(peak "$build/day22-solve" "$inputs/day22-25000000.txt")
+t1=$(now)
+printf '%-28s solve %8s us  peak %s KiB (%s MB of input)\n' "day22, 25000000 lines" \
+  $((t1 - t0)) "$kib" $(($(stat -c %s "$inputs/day22-25000000.txt") / 1000000))
