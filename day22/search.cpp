@@ -24,10 +24,12 @@ std::uint32_t slice_begin(std::size_t slice) {
   return static_cast<std::uint32_t>(slice * kKeyCount / kKeySlices);
 }
 
-// The best of the keys in [first, end) over `tables`: the first key of the most that
-// is above `best`'s total, or `best` where none is. `earned` is room for a slice.
-key_total best_of_keys(std::span<const key_totals* const> tables, std::uint32_t first,
-                       std::uint32_t end, std::vector<std::int64_t>& earned, key_total best) {
+// The best of the keys in [first, end) over `carried` and `tables`: the first key of
+// the most that is above `best`'s total, or `best` where none is. `earned` is room
+// for a slice.
+key_total best_of_keys(const carried_totals& carried, std::span<const key_totals* const> tables,
+                       std::uint32_t first, std::uint32_t end, std::vector<std::int64_t>& earned,
+                       key_total best) {
   // Keys in increasing order are sequences in the order of their changes, and only
   // a strictly larger total replaces the one held.
   const auto consider = [&](std::uint32_t key, std::int64_t total) {
@@ -35,10 +37,13 @@ key_total best_of_keys(std::span<const key_totals* const> tables, std::uint32_t 
   };
   if (tables.size() == 1) {
     // As for an input that one thread searches: its table alone, read as it is.
-    for (std::uint32_t key = first; key < end; ++key) consider(key, tables[0]->total(key));
+    for (std::uint32_t key = first; key < end; ++key) {
+      consider(key, tables[0]->total(key) + carried.total(key));
+    }
     return best;
   }
-  earned.assign(end - first, 0);
+  earned.resize(end - first);
+  for (std::uint32_t k = 0; k < earned.size(); ++k) earned[k] = carried.total(first + k);
   for (const key_totals* table : tables) table->add_totals(first, earned);
   for (std::uint32_t k = 0; k < earned.size(); ++k) consider(first + k, earned[k]);
   return best;
@@ -69,7 +74,7 @@ batch_search::batch_search(Solver::Parts parts, workers::Request request)
 std::int64_t batch_search::add_lines(std::size_t thread, std::span<const std::uint32_t> lines) {
   if (!parts_.best) return sum_of(lines);
   std::optional<key_totals>& table = tables_[thread];
-  if (!table) table.emplace();
+  if (!table) table.emplace(memory_.room(thread), carried_);
   const Lanes lasts = table->add_block(lines);
   return std::accumulate(lasts.begin(), lasts.begin() + std::ssize(lines), std::int64_t{0});
 }
@@ -81,6 +86,7 @@ void batch_search::add(std::span<const std::uint32_t> starts) {
   const std::size_t threads = workers::ThreadsFor(
       blocks, (parts_.best ? kShareLines : kSumShareLines) / block, request_.threads);
   if (tables_.size() < threads) tables_.resize(threads);
+  if (parts_.best) memory_.reserve(threads);
   std::vector<std::int64_t> sums(threads);
   std::atomic<std::size_t> next{0};
   workers::Run(threads, [&](std::size_t thread, std::size_t) {
@@ -111,7 +117,8 @@ Sequence batch_search::best() const {
     std::vector<std::int64_t> earned;
     const auto take = [&] { return next.fetch_add(1, std::memory_order_relaxed); };
     for (std::size_t slice = take(); slice < kKeySlices; slice = take()) {
-      bests[slice] = best_of_keys(tables, slice_begin(slice), slice_begin(slice + 1), earned, {});
+      bests[slice] =
+          best_of_keys(carried_, tables, slice_begin(slice), slice_begin(slice + 1), earned, {});
     }
   });
   // A best total of 0 means that every line is one whose values are all 0 (every

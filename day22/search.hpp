@@ -11,6 +11,7 @@
 
 #include "day22/day22.hpp"
 #include "day22/table.hpp"
+#include "day22/table_memory.hpp"
 #include "utils/workers/workers.hpp"
 
 namespace day22 {
@@ -39,6 +40,8 @@ class batch_search {
 
   Solver::Parts parts_;
   workers::Request request_;
+  carried_totals carried_;
+  table_memory memory_{key_totals::kBytes};  // before the tables, which it outlives
   // One a thread, made by its thread when it first adds a block, and kept from one
   // batch to the next.
   std::vector<std::optional<key_totals>> tables_;

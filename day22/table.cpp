@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace day22 {
 namespace {
@@ -10,9 +11,23 @@ namespace {
 // numbers, fit 16 bits; more lines carry the totals into 64 bits after each chunk.
 constexpr std::size_t kChunkLines = std::numeric_limits<std::uint16_t>::max() / 9;
 
+static_assert(sizeof(WindowBlock) % 64 == 0 && alignof(seq_entry) <= 64);
+
+// kKeyCount entries, all 0, made in `room`.
+std::span<seq_entry> entries_in(std::byte* room) {
+  auto* first = reinterpret_cast<seq_entry*>(room);
+  std::uninitialized_value_construct_n(first, kKeyCount);
+  return {first, kKeyCount};
+}
+
 }  // namespace
 
-key_totals::key_totals() : seq_map_(kKeyCount), windows_(std::make_unique<WindowBlock>()) {}
+// The windows first, at the room's start, so that each row of them is a cache line;
+// the entries after them.
+key_totals::key_totals(std::byte* room, carried_totals& carried)
+    : seq_map_(entries_in(room + sizeof(WindowBlock))),
+      windows_(std::construct_at(reinterpret_cast<WindowBlock*>(room))),
+      carried_(&carried) {}
 
 Lanes key_totals::add_block(std::span<const std::uint32_t> block) {
   if (chunk_lines_ + block.size() > kChunkLines) carry();
@@ -22,10 +37,6 @@ Lanes key_totals::add_block(std::span<const std::uint32_t> block) {
   block_windows(starts, *windows_, lasts);
   add_windows(block.size());
   return lasts;
-}
-
-std::int64_t key_totals::total(std::uint32_t key) const {
-  return seq_map_[key].total + (carried_.empty() ? 0 : carried_[key]);
 }
 
 void key_totals::add_totals(std::uint32_t first, std::span<std::int64_t> earned) const {
@@ -55,11 +66,8 @@ void key_totals::add_windows(std::size_t lines) {
 // Carries the chunk's totals into 64 bits and starts a new chunk, its lines numbered
 // from 1 again.
 void key_totals::carry() {
-  carried_.resize(kKeyCount);
-  for (std::size_t key = 0; key < kKeyCount; ++key) {
-    carried_[key] += seq_map_[key].total;
-    seq_map_[key] = {};
-  }
+  carried_->add(seq_map_);
+  std::ranges::fill(seq_map_, seq_entry{});
   chunk_lines_ = 0;
 }
 

@@ -456,6 +456,21 @@ TEST(Solver, GivesEitherAnswerOrBothFromOneWalkOfTheLines) {
   }
 }
 
+TEST(Solver, TakesMoreLinesAfterAnAnswer) {
+  std::mt19937_64 random(20);
+  std::vector<std::string> text(3000);
+  for (std::string& line : text) line = std::to_string(random() % 16777216);
+  // 20 lines share two threads at most, all of them five: more tables than at first.
+  day22::Solver solver({.sum = true, .best = true}, {.threads = 5});
+  for (std::size_t line = 0; line < 20; ++line) solver.Add(std::stoll(text[line]));
+  const std::vector<std::string> first(text.begin(), text.begin() + 20);
+  EXPECT_EQ(solver.Sum(), day22::Part1(joinLines(first)));
+  EXPECT_EQ(solver.Best(), day22::BestSequence(joinLines(first)));
+  for (std::size_t line = 20; line < text.size(); ++line) solver.Add(std::stoll(text[line]));
+  EXPECT_EQ(solver.Sum(), day22::Part1(joinLines(text)));
+  EXPECT_EQ(solver.Best(), day22::BestSequence(joinLines(text)));
+}
+
 TEST(Solver, CountsEveryLineDoneToItsProgress) {
   std::size_t reported = 0;
   // A report is due at every count.
