@@ -11,8 +11,9 @@ namespace {
 // The slices of the keys that the threads merge, each taking the next one left: so
 // many that a thread that the machine holds back keeps the others waiting little.
 constexpr std::size_t kKeySlices = 64;
-// The fewest tables whose merge repays a thread.
-constexpr std::size_t kShareTables = 4;
+// The tables whose merge repays a thread: one, some 70 us of work, where starting a
+// thread takes a few tens of microseconds.
+constexpr std::size_t kShareTables = 1;
 
 // A key and what it earns.
 struct key_total {
