@@ -11,12 +11,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../support/layouts.hpp"
@@ -582,18 +584,30 @@ struct Counted {
   std::string what;
   bool oneCpu;                    // the program may run on one CPU alone
   std::vector<std::string> args;  // before the input
-  std::string counts;             // what the counting library writes
+  // The threads started beside the program's own, at least and at most (the lines'
+  // share and the tables' merge start theirs in turn), and the most that may run at
+  // once.
+  int leastStarted, mostStarted, mostAtOnce;
 };
+
+// The counts that the counting library wrote, {started, at once}.
+std::pair<int, int> countsIn(const std::string& text) {
+  std::pair<int, int> counts{-1, -1};
+  if (std::sscanf(text.c_str(), "started %d\nat once %d\n", &counts.first, &counts.second) != 2) {
+    ADD_FAILURE() << "no counts in \"" << text << '"';
+  }
+  return counts;
+}
 
 TEST(SolvePrograms, StartAsManyThreadsAsAskedOrAsTheCpusAllow) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
   const std::string input = write("many22", manyLines(3000));
   const Counted cases[] = {
-      {"one CPU", true, {}, "started 0\nat once 0\n"},
-      {"one CPU, --threads 2", true, {"--threads", "2"}, "at once 1\n"},
-      {"--threads 1", false, {"--threads=1"}, "started 0\nat once 0\n"},
-      {"--threads 3", false, {"--threads=3"}, "at once 2\n"},
-      {"one CPU, --part 1", true, {"--part=1"}, "started 0\nat once 0\n"},
+      {"one CPU", true, {}, 0, 0, 0},
+      {"one CPU, --threads 2", true, {"--threads", "2"}, 1, 2, 1},
+      {"--threads 1", false, {"--threads=1"}, 0, 0, 0},
+      {"--threads 3", false, {"--threads=3"}, 2, 4, 2},
+      {"one CPU, --part 1", true, {"--part=1"}, 0, 0, 0},
   };
   for (const Counted& c : cases) {
     SCOPED_TRACE(c.what);
@@ -606,7 +620,10 @@ TEST(SolvePrograms, StartAsManyThreadsAsAskedOrAsTheCpusAllow) {
     args.push_back(input);
     const auto r = RunFaulty(kDay22Solve, args, f);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(readFile(counted).ends_with(c.counts)) << readFile(counted);
+    const auto [started, atOnce] = countsIn(readFile(counted));
+    EXPECT_GE(started, c.leastStarted);
+    EXPECT_LE(started, c.mostStarted);
+    EXPECT_LE(atOnce, c.mostAtOnce);
   }
 }
 
