@@ -21,22 +21,20 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 # The peak resident memory of a run, in KiB.
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
-pin=()  # the command that the runs of a set start under: nothing, or taskset
-
 compare() {  # name, solve program, plain program, arguments...
   local name=$1 solve=$2 plain=$3
   shift 3
   local solve_times=() plain_times=() ratios=()
   for ((i = 0; i < runs; i++)); do
     local t0 t1 t2
-    t0=$(now); "${pin[@]}" "$solve" "$@" >/dev/null 2>&1; t1=$(now)
-    "${pin[@]}" "$plain" "$@" >/dev/null; t2=$(now)
+    t0=$(now); "$solve" "$@" >/dev/null 2>&1; t1=$(now)
+    "$plain" "$@" >/dev/null; t2=$(now)
     solve_times+=($((t1 - t0))) plain_times+=($((t2 - t1)))
     ratios+=("$(awk -v s=$((t1 - t0)) -v p=$((t2 - t1)) 'BEGIN { printf "%.4f", s / p }')")
   done
   printf '%-28s solve %8s us  plain %8s us  ratio %s  peak %s KiB / %s KiB\n' "$name" \
     "$(median "${solve_times[@]}")" "$(median "${plain_times[@]}")" "$(median "${ratios[@]}")" \
-    "$(peak "${pin[@]}" "$solve" "$@")" "$(peak "${pin[@]}" "$plain" "$@")"
+    "$(peak "$solve" "$@")" "$(peak "$plain" "$@")"
 }
 
 compare_all() {
@@ -50,11 +48,14 @@ compare_all() {
     "$inputs/day22-200000.txt"
 }
 
-echo "runs: $runs, on every CPU the script may use ($(taskset -pc $$ | sed 's/.*: //'))"
+all=$(taskset -pc $$ | sed 's/.*: //')
+echo "runs: $runs, on every CPU the script may use ($all)"
 compare_all
+# The script itself is pinned, so that what it starts is, without a taskset between.
+taskset -pc "$cpu" $$ >/dev/null
 echo "runs: $runs, both sides pinned to CPU $cpu"
-pin=(taskset -c "$cpu")
 compare_all
+taskset -pc "$all" $$ >/dev/null
 
 # A day22 input far larger than memory need be: 25 million lines, read a line at a
 # time, on every CPU.
