@@ -14,8 +14,11 @@ TIDY_JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 # OFF: install nothing, for a machine where the packages come another way.
 APT ?= ON
+# Where `make install` puts the programs, their man pages and the harness's package,
+# under DESTDIR (empty: the system itself), as packagers stage an install.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-PROGRAMS := day16-check day22-check day16-solve day22-solve
 # Each kind of build has a tree of its own, so that none switches off what another
 # built: the tests' tree is the preset's (the one `ctest --preset` runs), the programs
 # alone and the benchmarks build beside it with the same preset's settings.
@@ -23,8 +26,9 @@ TEST_BUILD := build/$(PRESET)
 RUN_BUILD := build/run$(if $(filter-out release,$(PRESET)),-$(PRESET))
 BENCH_BUILD := build/bench
 
-# Debian's packages, by what needs them. Building and running the programs:
-RUN_PACKAGES := cmake ninja-build g++ pkg-config libre2-dev
+# Debian's packages, by what needs them. Building and running the programs, with the
+# solve programs' man pages made from their --help:
+RUN_PACKAGES := cmake ninja-build g++ pkg-config libre2-dev help2man
 # What the tests add: GoogleTest, valgrind for the memcheck tests, Unicode's data
 # for the test of the table of printable characters.
 TEST_PACKAGES := libgtest-dev valgrind unicode-data
@@ -33,9 +37,11 @@ BENCH_PACKAGES := libbenchmark-dev
 # What the clang presets (clang-release, fuzz, tidy) add: the compiler with its
 # sanitizer and libFuzzer runtimes.
 CLANG_PACKAGES := clang-19 libclang-rt-19-dev
-# What make tidy adds, and what CI's format check adds.
+# What make tidy adds, what CI's format check adds, and what its build with a
+# distribution's flags adds (dpkg-buildflags).
 TIDY_PACKAGES := clang-tidy-19
 FORMAT_PACKAGES := clang-format
+DIST_PACKAGES := dpkg-dev
 
 COMPILER_PACKAGES := $(if $(filter clang-% fuzz tidy,$(PRESET)),$(CLANG_PACKAGES))
 
@@ -66,13 +72,13 @@ define install
 	$$sudo apt-get update -qq && $$sudo apt-get install -y -qq --no-install-recommends $$missing
 endef
 
-.PHONY: all run build test bench tidy fuzz deps clean help
+.PHONY: all run install build test bench tidy fuzz deps clean help
 
 # The four programs, without the tests and benchmarks.
 all:
 	$(call install,$(RUN_PACKAGES) $(COMPILER_PACKAGES))
 	cmake --preset $(PRESET) -B $(RUN_BUILD) -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(RUN_BUILD) --target $(PROGRAMS)
+	cmake --build $(RUN_BUILD) --target quillmere_programs
 
 # Runs both check programs; ends with the first non-zero status, or 0.
 run: all
@@ -80,6 +86,11 @@ run: all
 	$(RUN_BUILD)/day22-check || status=$$?; \
 	$(RUN_BUILD)/day16-check || { s=$$?; [ $$status -ne 0 ] || status=$$s; }; \
 	exit $$status
+
+# The programs and their man pages into $(DESTDIR)$(PREFIX), with the license and the
+# harness's CMake package.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix "$(PREFIX)"
 
 # The programs and the tests (and, with BENCH=ON, the benchmarks).
 build:
@@ -98,7 +109,7 @@ test: build
 bench:
 	$(call install,$(RUN_PACKAGES) $(BENCH_PACKAGES))
 	cmake --preset release -B $(BENCH_BUILD) -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) --target quillmere_bench day16-check day16-solve day22-solve \
+	cmake --build $(BENCH_BUILD) --target quillmere_bench quillmere_programs \
 	  plain-day16-solve plain-day22-solve write-bench-inputs
 	$(BENCH_BUILD)/bench/quillmere_bench
 	bench/pipe_ratio.sh $(BENCH_BUILD)/day16-check
@@ -139,7 +150,7 @@ fuzz:
 # Every package set: what CI uses.
 deps:
 	$(call install,$(RUN_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(CLANG_PACKAGES) \
-	  $(TIDY_PACKAGES) $(FORMAT_PACKAGES))
+	  $(TIDY_PACKAGES) $(FORMAT_PACKAGES) $(DIST_PACKAGES))
 
 clean:
 	rm -rf build
@@ -149,6 +160,7 @@ help:
 	@printf '  %-14s %s\n' \
 	  'make' 'the four programs, without tests or benchmarks, in $(RUN_BUILD)/' \
 	  'make run' 'those, then day22-check and day16-check run' \
+	  'make install' 'those and their man pages into $$DESTDIR$(PREFIX) (PREFIX, DESTDIR)' \
 	  'make test' 'the programs and every test in $(TEST_BUILD)/, and the tests run' \
 	  'make build' 'the same without running the tests' \
 	  'make bench' 'the benchmarks in $(BENCH_BUILD)/ (a release build), run' \
@@ -165,4 +177,6 @@ help:
 	  'TIDY_JOBS=$(TIDY_JOBS)' 'clang-tidy processes at a time' \
 	  'TIDY_SKIP=$(TIDY_SKIP)' 'files, from the source root, that make tidy passes over' \
 	  'FUZZ_SECONDS=$(FUZZ_SECONDS)' 'seconds that make fuzz runs each of its $(words $(FUZZ_TARGETS)) targets' \
-	  'APT=$(APT)' 'OFF: install nothing (the packages come another way)'
+	  'APT=$(APT)' 'OFF: install nothing (the packages come another way)' \
+	  'PREFIX=$(PREFIX)' 'where make install puts the programs' \
+	  'DESTDIR=$(DESTDIR)' 'a folder that make install stages the install in'

@@ -14,6 +14,7 @@
 #include "day16/entries.hpp"
 #include "layouts.hpp"
 #include "plain.hpp"
+#include "utils/descriptor.hpp"
 #include "utils/output.hpp"
 
 namespace {
@@ -24,7 +25,8 @@ std::int64_t traceBytes(Run&& run) {
   const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   std::uint64_t bytes = 0;
   {
-    utils::Stream counted(devNull, utils::Stream::Mode::buffered, std::size_t{256} * 1024);
+    utils::DescriptorSink sink(devNull);
+    utils::Stream counted(sink, utils::Stream::Mode::buffered, std::size_t{256} * 1024);
     const utils::ScopedStreams scoped(counted, utils::Stderr());
     run();
     counted.Flush();

@@ -22,6 +22,8 @@ struct Layout {
 };
 
 Layout readLayout(std::string_view text) {
+  // A final newline ends the last row; it starts none.
+  if (text.ends_with('\n')) text.remove_suffix(1);
   Layout layout;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());

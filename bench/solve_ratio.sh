@@ -12,14 +12,8 @@ build=${1:-build/release}
 runs=${2:-51}
 # The CPU of the pinned runs: the first this script may run on, unless named.
 cpu=${3:-$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')}
-inputs=$(mktemp -d)
-trap 'rm -rf "$inputs"' EXIT
-"$build/bench/write-bench-inputs" "$inputs"
-
-now() { echo "${EPOCHREALTIME/./}"; }  # microseconds, without starting a process
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# The peak resident memory of a run, in KiB.
-peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+# shellcheck source=bench/ratio_helpers.sh
+source "$(dirname "$0")/ratio_helpers.sh"
 
 compare() {  # name, solve program, plain program, arguments...
   local name=$1 solve=$2 plain=$3

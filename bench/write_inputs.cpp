@@ -1,6 +1,7 @@
-// write-bench-inputs: writes the inputs that bench/solve_ratio.sh times the solve
-// programs on into the folder given, the same that the benchmarks make; or, with a
-// name after the folder, that one alone (day22-N.txt: N lines of starting values).
+// write-bench-inputs: writes the inputs that bench/solve_ratio.sh and
+// bench/day16_ratio.sh time the solve programs on into the folder given, the same that
+// the benchmarks make; or, with a name after the folder, that one alone (day22-N.txt:
+// N lines of starting values).
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   }
   write("day16-110-dense.txt", bench::BeamLayout(110, 6, 16));
   write("day16-1000-sparse.txt", bench::BeamLayout(1000, 500, 16));
+  write("day16-3000-dense.txt", bench::BeamLayout(3000, 6, 16));
   write("day22-2000.txt", bench::SecretLines(2000, 22));
   write("day22-200000.txt", bench::SecretLines(200'000, 22));
   return 0;

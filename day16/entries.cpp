@@ -24,15 +24,15 @@ Beam entryBeam(std::int32_t dir, std::int64_t r, std::int64_t c) {
 
 std::vector<Beam> edgeEntries(std::int64_t R, std::int64_t C) {
   std::vector<Beam> entries;
-  for (std::int64_t r = 0; r < R; ++r) {
-    entries.push_back(entryBeam(kEast, r, 0));
-    entries.push_back(entryBeam(kWest, r, C - 1));
-  }
-  for (std::int64_t c = 0; c < C; ++c) {
-    entries.push_back(entryBeam(kSouth, 0, c));
-    entries.push_back(entryBeam(kNorth, R - 1, c));
-  }
+  entries.reserve(static_cast<std::size_t>(edgeEntryCount(R, C)));
+  for (std::int64_t i = 0; i < edgeEntryCount(R, C); ++i) entries.push_back(edgeEntry(R, C, i));
   return entries;
+}
+
+Beam edgeEntry(std::int64_t R, std::int64_t C, std::int64_t i) {
+  if (i < 2 * R) return i % 2 == 0 ? entryBeam(kEast, i / 2, 0) : entryBeam(kWest, i / 2, C - 1);
+  const std::int64_t c = (i - 2 * R) / 2;
+  return i % 2 == 0 ? entryBeam(kSouth, 0, c) : entryBeam(kNorth, R - 1, c);
 }
 
 std::int64_t scoreEntry(grid2d::Grid<Tile>& grid, const Beam& entry) {

@@ -29,6 +29,10 @@ Beam entryBeam(std::int32_t dir, std::int64_t r, std::int64_t c);
 // scores them: east and west into each row, then south and north into each column.
 std::vector<Beam> edgeEntries(std::int64_t R, std::int64_t C);
 
+// The number of those entries, 2R + 2C, and the one at index `i` of them.
+inline std::int64_t edgeEntryCount(std::int64_t R, std::int64_t C) { return 2 * (R + C); }
+Beam edgeEntry(std::int64_t R, std::int64_t C, std::int64_t i);
+
 // One whole simulation on `grid` from `entry`, with a record of its own.
 std::int64_t scoreEntry(grid2d::Grid<Tile>& grid, const Beam& entry);
 

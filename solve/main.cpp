@@ -70,7 +70,7 @@ class TraceSink {
     file_ = std::move(created.value);
     // Buffered as standard output is into the same kind of file.
     const utils::StreamShape shape = utils::ShapeFor(file_.Get());
-    stream_ = &toFile_.emplace(file_.Get(), shape.mode, shape.capacity,
+    stream_ = &toFile_.emplace(fileSink_.emplace(file_.Get()), shape.mode, shape.capacity,
                                utils::Stream::Handlers{.onFailure = traceWriteFailed});
     return std::nullopt;
   }
@@ -86,6 +86,7 @@ class TraceSink {
  private:
   utils::Stream nowhere_ = utils::Stream::Discarding();
   Descriptor file_;
+  std::optional<utils::DescriptorSink> fileSink_;
   std::optional<utils::Stream> toFile_;
   utils::Stream* stream_ = &nowhere_;
 };

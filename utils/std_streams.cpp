@@ -16,12 +16,14 @@ void PanicWriteError(int error) {
 
 Stream& ProcessStdout() {
   static const StreamShape shape = ShapeFor(STDOUT_FILENO);
-  static Stream stream(STDOUT_FILENO, shape.mode, shape.capacity, {.onFailure = PanicWriteError});
+  static DescriptorSink sink(STDOUT_FILENO);
+  static Stream stream(sink, shape.mode, shape.capacity, {.onFailure = PanicWriteError});
   return stream;
 }
 
 Stream& ProcessStderr() {
-  static Stream stream(STDERR_FILENO, Stream::Mode::writeThrough, 0);
+  static DescriptorSink sink(STDERR_FILENO);
+  static Stream stream(sink, Stream::Mode::writeThrough, 0);
   return stream;
 }
 

@@ -3,51 +3,26 @@
 #include <chrono>
 #include <thread>
 
-#include "utils/descriptor.hpp"
-
 namespace utils {
-namespace {
 
-// The bytes appended to a text.
-class TextSink final : public Sink {
- public:
-  explicit TextSink(std::string& text) : text_(text) {}
-  int Write(std::string_view bytes, std::size_t& sent) override {
-    if (Closed()) return kClosed;
-    text_.append(bytes.substr(sent));
-    sent = bytes.size();
-    return 0;
-  }
+int TextSink::Write(std::string_view bytes, std::size_t& sent) {
+  if (Closed()) return kClosed;
+  text_.append(bytes.substr(sent));
+  sent = bytes.size();
+  return 0;
+}
 
- private:
-  std::string& text_;
-};
-
-}  // namespace
-
-Stream::Stream(Sink* sink, std::unique_ptr<Sink> owned, Mode mode, std::size_t capacity,
-               Handlers handlers)
-    : ownedSink_(std::move(owned)),
-      sink_(sink),
+Stream::Stream(Sink* sink, Mode mode, std::size_t capacity, Handlers handlers)
+    : sink_(sink),
       mode_(mode),
       capacity_(capacity),
       buffer_(capacity > 0 ? std::make_unique_for_overwrite<char[]>(capacity) : nullptr),
       handlers_(handlers) {}
 
 Stream::Stream(Sink& sink, Mode mode, std::size_t capacity, Handlers handlers)
-    : Stream(&sink, nullptr, mode, capacity, handlers) {}
+    : Stream(&sink, mode, capacity, handlers) {}
 
-Stream::Stream(int fd, Mode mode, std::size_t capacity, Handlers handlers)
-    : Stream(nullptr, std::make_unique<DescriptorSink>(fd), mode, capacity, handlers) {
-  sink_ = ownedSink_.get();
-}
-
-Stream::Stream(std::string& text, Mode mode, std::size_t capacity)
-    : Stream(nullptr, std::make_unique<TextSink>(text), mode, capacity, {}) {
-  sink_ = ownedSink_.get();
-}
-
-Stream Stream::Discarding() { return Stream(nullptr, nullptr, Mode::buffered, 0, {}); }
+Stream Stream::Discarding() { return Stream(nullptr, Mode::buffered, 0, {}); }
 
 Stream::~Stream() {
   if (sink_ == nullptr || sink_->Closed()) return;

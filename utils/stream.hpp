@@ -40,6 +40,16 @@ class Sink {
   std::atomic<bool> closed_{false};
 };
 
+// The bytes appended to a text, for tests and benchmarks.
+class TextSink final : public Sink {
+ public:
+  explicit TextSink(std::string& text) : text_(text) {}
+  int Write(std::string_view bytes, std::size_t& sent) override;
+
+ private:
+  std::string& text_;
+};
+
 // What a stream's maker does with a write that failed, told once the stream is no
 // longer owned: kClosed for each write that a closed sink refused, whose bytes the
 // stream keeps; any other errno once, after which the stream drops what it is given,
@@ -57,12 +67,8 @@ class Stream {
   using Handlers = StreamHandlers;
 
   // A stream into `sink`, which must outlive it, with a buffer of `capacity` bytes.
+  // The stream never owns its sink: whoever makes the two holds both.
   Stream(Sink& sink, Mode mode, std::size_t capacity, Handlers handlers = {});
-  // A stream into descriptor `fd`, written with write(2) as it is.
-  Stream(int fd, Mode mode, std::size_t capacity, Handlers handlers = {});
-  // A stream whose bytes are appended to `text`, for tests and benchmarks.
-  explicit Stream(std::string& text, Mode mode = Mode::writeThrough,
-                  std::size_t capacity = std::size_t{64} * 1024);
   // A stream that drops everything it is given, for output that nobody reads.
   static Stream Discarding();
   // Writes out what it holds, unless its sink is closed.
@@ -96,8 +102,7 @@ class Stream {
   std::uint64_t Written() const { return written_; }
 
  private:
-  Stream(Sink* sink, std::unique_ptr<Sink> owned, Mode mode, std::size_t capacity,
-         Handlers handlers);
+  Stream(Sink* sink, Mode mode, std::size_t capacity, Handlers handlers);
 
   // One writer at a time, by a flag rather than a mutex: the common case, a short
   // text into the buffer, must cost no more than taking and letting go of the flag,
@@ -113,8 +118,7 @@ class Stream {
   void writeOwned(std::span<const std::string_view> texts);
   void fail(int error) const;
 
-  std::unique_ptr<Sink> ownedSink_;  // the sink, where the stream made its own
-  Sink* sink_;                       // null: the stream drops everything
+  Sink* sink_;  // null: the stream drops everything
   Mode mode_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;

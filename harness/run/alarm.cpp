@@ -1,40 +1,35 @@
 #include "harness/run/alarm.hpp"
 
-#include "harness/run/ending.hpp"
+#include "harness/run/end_causes.hpp"
 
 namespace harness {
 
-std::chrono::steady_clock::time_point LimitDeadline(std::chrono::steady_clock::time_point now,
-                                                    Duration limit) {
-  using Clock = std::chrono::steady_clock;
-  if (limit > Clock::time_point::max() - now) return Clock::time_point::max();
-  return now + limit;
-}
-
-Alarm::Alarm(Duration limit)
-    : limit_(limit), deadline_(LimitDeadline(std::chrono::steady_clock::now(), limit)) {
-  if (limit_ <= Duration::zero()) return;
-  thread_.emplace("the timeout alarm", kServiceStack, [this] { wait(deadline_); });
+Alarm::Alarm(const RunLimit& limit) {
+  if (!limit.Set()) return;
+  thread_.emplace("the timeout alarm", kServiceStack,
+                  [this, deadline = limit.deadline] { wait(deadline); });
 }
 
 Alarm::~Alarm() {
   if (!thread_) return;
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = std::chrono::steady_clock::now() < deadline_;
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
   }
   stopped_.notify_one();
   thread_->Join();
 }
 
 void Alarm::wait(std::chrono::steady_clock::time_point deadline) {
-  {
-    std::unique_lock lock(mutex_);
-    if (stopped_.wait_until(lock, deadline, [this] { return stopping_; })) return;
-  }
-  fire();
+  std::unique_lock lock(mutex_);
+  if (stopped_.wait_until(lock, deadline, [this] { return stopping_; })) return;
+  lock.unlock();
+  // Returns where the run claimed its own return first: it ended within its limit.
+  EndWithTimeout();
+  // The thread is stopped as it would have been, so that it does not end on its own
+  // while the run leaves (or reports a failure of its own on the way out).
+  lock.lock();
+  stopped_.wait(lock, [this] { return stopping_; });
 }
-
-void Alarm::fire() noexcept { EndWithTimeout(limit_); }
 
 }  // namespace harness

@@ -5,66 +5,6 @@
 
 namespace harness {
 
-Pieces StartLine(std::string_view marker, std::string_view name) {
-  return Pieces(marker, "=== RUN   ", name, "\n");
-}
-
-Pieces ResultLine(std::string_view marker, bool passed, std::string_view name, Duration elapsed,
-                  std::string_view held) {
-  return Pieces(marker, passed ? "--- PASS: " : "--- FAIL: ", name, " (", Seconds{elapsed}, ")\n",
-                held);
-}
-
-Pieces Verdict(std::string_view marker, bool failed) {
-  return Pieces(marker, failed ? "FAIL\n" : "PASS\n");
-}
-
-Pieces ShuffleLine(std::string_view marker, std::int64_t seed) {
-  return Pieces(marker, "-test.shuffle ", seed, "\n");
-}
-
-Pieces NoTestsWarning(std::string_view marker) {
-  return Pieces(marker, "testing: warning: no tests to run\n");
-}
-
-Pieces InvalidListPattern(std::string_view marker, std::string_view quoted,
-                          std::string_view reason) {
-  return Pieces(marker, "testing: invalid regexp in -test.list (", quoted, "): ", reason, "\n");
-}
-
-Pieces InvalidPattern(std::string_view marker, std::string_view flag, std::string_view quoted,
-                      std::string_view reason) {
-  return Pieces(marker, "testing: invalid regexp for ", flag, " ", quoted, ": ", reason, "\n");
-}
-
-Pieces StopHead(std::string_view text, bool inCheck) {
-  if (inCheck) return Pieces("panic: ", text, " [recovered]\n\tpanic: ", text, "\n\n");
-  return Pieces("panic: ", text, "\n\n");
-}
-
-Pieces TimeoutHead(Duration limit, bool listsRunning, const std::optional<RunningFacts>& running) {
-  constexpr std::string_view kHead = "panic: test timed out after ";
-  if (!listsRunning) return Pieces(kHead, DurationText{limit}, "\n\n");
-  if (!running) return Pieces(kHead, DurationText{limit}, "\nrunning tests:\n\n");
-  const auto seconds = std::chrono::round<std::chrono::seconds>(running->elapsed);
-  return Pieces(kHead, DurationText{limit}, "\nrunning tests:\n\t", running->name, " (",
-                DurationText{seconds}, ")\n\n");
-}
-
-Pieces TraceHeading(std::string_view thread, std::string_view check) {
-  return Pieces(thread, check.empty() ? "" : " ", check, ":\n");
-}
-
-Pieces NoTrace(std::string_view reason) { return Pieces("(no trace: ", reason, ")\n\n"); }
-
-std::string ThreadStartFailure(std::string_view purpose, std::string_view reason) {
-  return "cannot start a thread for " + std::string(purpose) + ": " + std::string(reason);
-}
-
-std::string TimerFailure(std::string_view timer, std::string_view reason) {
-  return "cannot make " + std::string(timer) + ": " + std::string(reason);
-}
-
 namespace {
 
 bool onCheckThread(const StopFacts& stop, const Snapshot& snapshot) {
@@ -102,10 +42,18 @@ std::optional<RunningFacts> factsOf(const std::optional<RunningCheck>& shown,
   return RunningFacts{shown->name, claimed - shown->start};
 }
 
-// Whether the check that standard output shows is the one whose calls the limit took.
-bool tracedAtLimit(const Snapshot& atLimit, const std::optional<RunningCheck>& shown) {
+// The trace of the check that standard output shows as running, as the limit found
+// it: its calls where it was in the check function, none where it was back from it,
+// and a note that it had not started where it was not yet there.
+ReportTrace checkTrace(const Snapshot& atLimit, const std::optional<RunningCheck>& shown,
+                       std::span<const std::string_view> heading) {
   const std::optional<RunningCheck>& then = atLimit.running;
-  return shown && then && shown->name == then->name && shown->start == then->start && then->thread;
+  const bool same = shown && then && shown->name == then->name && shown->start == then->start;
+  if (!same || then->stage == RunningCheck::Stage::starting) {
+    return {.heading = heading, .missing = kNotStarted};
+  }
+  const bool inCheck = then->stage == RunningCheck::Stage::inCheck;
+  return {.heading = heading, .frames = inCheck ? &atLimit.checkFrames : nullptr};
 }
 
 }  // namespace
@@ -117,9 +65,7 @@ TimeoutReport::TimeoutReport(Duration limit, bool listsRunning, const Snapshot& 
       head_(TimeoutHead(limit, listsRunning, factsOf(shown, claimed))),
       checkHeading_(running_ ? TraceHeading("check", shown->name) : Pieces()),
       runnerHeading_(TraceHeading("runner")),
-      traces_{{.heading = checkHeading_.View(),
-               .frames = tracedAtLimit(atLimit, shown) ? &atLimit.checkFrames : nullptr,
-               .missing = tracedAtLimit(atLimit, shown) ? kNoAnswer : kNotStarted},
+      traces_{checkTrace(atLimit, shown, checkHeading_.View()),
               {.heading = runnerHeading_.View(), .frames = &atLimit.runnerFrames}} {}
 
 Report TimeoutReport::View() const {

@@ -11,17 +11,18 @@
 #include "harness/check/fail_now.hpp"
 #include "harness/parse/flags.hpp"
 #include "harness/parse/pattern.hpp"
-#include "harness/run/alarm.hpp"
-#include "harness/run/ending.hpp"
-#include "harness/run/exit_status.hpp"
-#include "harness/run/output_sink.hpp"
-#include "harness/run/report.hpp"
+#include "harness/run/end/ending.hpp"
+#include "harness/run/end/exit_status.hpp"
+#include "harness/run/end/interrupt.hpp"
+#include "harness/run/end/output_sink.hpp"
+#include "harness/run/end/session.hpp"
+#include "harness/run/end_causes.hpp"
+#include "harness/run/lines/texts.hpp"
 #include "harness/run/run.hpp"
-#include "harness/run/session.hpp"
-#include "harness/run/signals.hpp"
+#include "harness/run/run_scope.hpp"
 #include "harness/run/stop_handler.hpp"
 #include "harness/run/thread.hpp"
-#include "harness/run/trace.hpp"
+#include "harness/run/trace/trace.hpp"
 #include "utils/descriptor.hpp"
 #include "utils/quote.hpp"
 #include "utils/std_streams.hpp"
@@ -32,9 +33,49 @@ namespace {
 
 constexpr std::string_view kTest2JsonMarker = "\x16";
 
+// Past the run's limit, the run ends as the timeout here, before it writes another
+// line: a line that the limit covers is never written after it.
+void endPastLimit(const Session& session) {
+  if (session.limit.Passed()) EndWithTimeout();
+}
+
 // Writes one of the harness's own lines through at once, so that a reader sees each
 // event as it happens.
-void writeLine(const RunOutput& output, const Pieces& line) { output.stream.WriteNow(line.View()); }
+void writeLine(const Session& session, const RunOutput& output, const Pieces& line) {
+  endPastLimit(session);
+  output.stream.WriteNow(line.View());
+}
+
+// While it lives, the run's writes give up at the limit, the runner's own interrupted
+// there where they block: the writes after the run has claimed its return, which the
+// alarm no longer bounds.
+class BoundedByLimit {
+ public:
+  explicit BoundedByLimit(const Session& session) {
+    if (!session.limit.Set()) return;
+    session.out.sink.GiveUpAt(session.limit.deadline);
+    session.err.sink.GiveUpAt(session.limit.deadline);
+    interrupt_.emplace(session.limit.deadline);
+  }
+
+ private:
+  std::optional<InterruptFrom> interrupt_;
+};
+
+// The run's own end, decided once: past the limit it ends as the timeout, otherwise it
+// claims its return, so that no other path may end it from here on; then what
+// standard output holds, `err` on standard error and `out` on standard output, still
+// within the limit. Where they cannot be written by then, the run ends as the timeout
+// after all.
+void writeLastLines(const Session& session, std::span<const std::string_view> err,
+                    std::span<const std::string_view> out) {
+  endPastLimit(session);
+  ClaimReturn();
+  const BoundedByLimit bounded(session);
+  session.out.stream.Flush();
+  if (!err.empty()) session.err.stream.WriteNow(err);
+  if (!out.empty()) session.out.stream.WriteNow(out);
+}
 
 // Which checks a pass runs: those matching -test.run and not matching -test.skip.
 struct Selection {
@@ -87,6 +128,7 @@ class Runner {
     // The check is published with its start line, so that a timeout's report and
     // standard output agree on what was running.
     auto started = std::chrono::steady_clock::now();
+    endPastLimit(session_);
     session_.out.stream.WriteNow(start.View(), [&] {
       started = std::chrono::steady_clock::now();
       session_.SetRunning({.name = check.name, .start = started, .t = &t});
@@ -94,6 +136,9 @@ class Runner {
     {
       const Thread thread(check.name, kCheckStack, [&] {
         session_.SetCheckThread();
+        // Nothing but FailNowSignal may be caught here: whatever else leaves the check
+        // must go on to the stop handler on this thread, before anything unwinds,
+        // so that its trace still shows where it came from.
         try {
           CallCheck(check.function, t);
         } catch (const FailNowSignal&) {  // NOLINT(bugprone-empty-catch): FailNow's way out
@@ -108,6 +153,7 @@ class Runner {
         t.Failed() ? ResultLine(session_.marker, false, check.name, elapsed, t.HeldOutput())
         : verbose  ? ResultLine(session_.marker, true, check.name, elapsed)
                    : Pieces();
+    endPastLimit(session_);
     session_.out.stream.WriteNow(result.View(), [&] { session_.ClearRunning(); });
   }
 
@@ -122,7 +168,8 @@ ExitStatus listChecks(std::span<const Check> tests, const std::string& pattern,
   const utils::Result<Pattern> compiled = Pattern::Compile(pattern);
   if (compiled.err) {
     const std::string quoted = utils::Quote(pattern);
-    writeLine(session.err, InvalidListPattern(session.marker, quoted, compiled.err->text));
+    writeLastLines(session, InvalidListPattern(session.marker, quoted, compiled.err->text).View(),
+                   {});
     return ExitStatus::fail;
   }
   for (const Check& check : tests) {
@@ -131,6 +178,7 @@ ExitStatus listChecks(std::span<const Check> tests, const std::string& pattern,
       session.out.stream.Write(line);
     }
   }
+  writeLastLines(session, {}, {});
   return ExitStatus::pass;
 }
 
@@ -141,7 +189,7 @@ ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Ses
     const std::int64_t seed = settings.shuffle.mode == Shuffle::Mode::seed
                                   ? settings.shuffle.seed
                                   : std::chrono::system_clock::now().time_since_epoch().count();
-    writeLine(session.out, ShuffleLine(session.marker, seed));
+    writeLine(session, session.out, ShuffleLine(session.marker, seed));
     shuffle(order, seed);
   }
   // Compiled once for all passes, and an invalid pattern is an error even when no
@@ -149,7 +197,7 @@ ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Ses
   const utils::Result<Selection> selection = select(settings, session.marker);
   if (selection.err) {
     const std::string_view line = selection.err->text;
-    session.err.stream.WriteNow({&line, 1});
+    writeLastLines(session, {&line, 1}, {});
     return ExitStatus::fail;
   }
   Runner runner(settings, session);
@@ -164,8 +212,8 @@ ExitStatus runPasses(std::span<const Check> tests, const Settings& settings, Ses
       runner.run(check);
     }
   }
-  if (!ran) writeLine(session.err, NoTestsWarning(session.marker));
-  writeLine(session.out, Verdict(session.marker, runner.anyFailed()));
+  const Pieces warning = ran ? Pieces() : NoTestsWarning(session.marker);
+  writeLastLines(session, warning.View(), Verdict(session.marker, runner.anyFailed()).View());
   return runner.anyFailed() ? ExitStatus::fail : ExitStatus::pass;
 }
 
@@ -193,16 +241,12 @@ ExitStatus runWith(const Program& program, std::span<const Check> tests,
   // Standard error joins standard output in test2json mode.
   const bool test2json = settings.verbosity == Verbosity::test2json;
   const RunOutput err = test2json ? outputs.out : outputs.separateErr;
-  const utils::ScopedStreams streams(outputs.out.stream, err.stream);
-  Session session(program, test2json ? kTest2JsonMarker : "", outputs.out, err);
-  const ScopedSession registered(session);
-  const Signals signals;
-  // The limit covers the whole run from here, to the last byte that it writes.
-  const Alarm alarm(settings.timeout);
-  const ExitStatus status = !settings.list.empty() ? listChecks(tests, settings.list, session)
-                                                   : runPasses(tests, settings, session);
-  outputs.out.stream.Flush();
-  return status;
+  // A list is no run: the limit does not cover it.
+  const Duration limit = settings.list.empty() ? settings.timeout : Duration::zero();
+  RunScope scope(program, test2json ? kTest2JsonMarker : "", outputs.out, err,
+                 RunLimit(limit, std::chrono::steady_clock::now()));
+  return !settings.list.empty() ? listChecks(tests, settings.list, scope.Run())
+                                : runPasses(tests, settings, scope.Run());
 }
 
 }  // namespace

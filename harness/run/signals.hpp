@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <optional>
 
 #include "harness/run/thread.hpp"
@@ -18,17 +19,22 @@ class Signals {
   // now on, and starts the thread that waits for them. Made before the run's other
   // threads.
   Signals();
-  // Stops the waiting and unblocks again the signals that it blocked.
+  // Stops the waiting, without relying on a signal that may not be queued, and
+  // unblocks again the signals that it blocked.
   ~Signals();
   Signals(const Signals&) = delete;
   Signals& operator=(const Signals&) = delete;
 
  private:
   void watch();
+  // The next ending signal that comes, of those in `set`; 0 once the run no longer
+  // needs the watcher.
+  int next(const sigset_t& set) const;
 
   sigset_t ending_{};   // the signals above whose action was the default
   sigset_t watched_{};  // those and the one that stops the watcher
   sigset_t blocked_{};  // those that the calling thread's mask did not block before
+  std::atomic<bool> stopping_{false};
   std::optional<Thread> watcher_;
 };
 

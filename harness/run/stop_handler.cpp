@@ -4,9 +4,8 @@
 
 #include <exception>
 
-#include "harness/run/capture.hpp"
-#include "harness/run/ending.hpp"
-#include "harness/run/report.hpp"
+#include "harness/run/end/capture.hpp"
+#include "harness/run/end_causes.hpp"
 #include "harness/run/thread.hpp"
 #include "utils/stop.hpp"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "harness/run/report.hpp"
-#include "harness/run/trace.hpp"
+#include "harness/run/lines/texts.hpp"
+#include "harness/run/trace/trace.hpp"
 #include "utils/stop.hpp"
 
 namespace harness {

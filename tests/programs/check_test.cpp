@@ -16,6 +16,7 @@
 #include "expected.hpp"
 #include "process.hpp"
 #include "programs.hpp"
+#include "source_line.hpp"
 
 namespace {
 
@@ -44,15 +45,7 @@ using testproc::kFixture;
 constexpr bool kSanitized = SANITIZED;
 
 // The line of the fixture's source that holds `code`.
-int fixtureLine(std::string_view code) {
-  std::ifstream source(FIXTURE_SOURCE);
-  std::string text;
-  for (int line = 1; std::getline(source, text); ++line) {
-    if (text.find(code) != std::string::npos) return line;
-  }
-  ADD_FAILURE() << "no line of the fixture holds " << code;
-  return 0;
-}
+int fixtureLine(std::string_view code) { return testproc::SourceLine(FIXTURE_SOURCE, code); }
 
 // The line of the Equal call in TestMismatch.
 int mismatchLine() {
@@ -88,8 +81,8 @@ TEST(FixtureProgram, FailFastStartsNoFurtherCheck) {
 
 TEST(FixtureProgram, FullPathNamesTheWholeSourcePath) {
   const auto r = RunProgram(kFixture, {"-test.fullpath", "-test.run=Mismatch"});
-  EXPECT_NE(r.out.find("    " + std::string(FIXTURE_SOURCE) + ":" + std::to_string(mismatchLine()) +
-                       ": \n"),
+  EXPECT_NE(r.out.find("    " + testproc::RecordedPath("tests/programs/fixture_check.cpp") + ":" +
+                       std::to_string(mismatchLine()) + ": \n"),
             std::string::npos)
       << r.out;
 }

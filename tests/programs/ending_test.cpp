@@ -565,19 +565,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "panic: cannot start a thread for TestPart1: Resource temporarily unavailable\n\n"
                  "runner:\n"}));
 
-TEST(WatchdogCannotBeMade, IsAStopOfTheRunner) {
-  // No signal may be queued, and so no timer made; dash's ulimit cannot say so.
-  const auto r = RunFaulty(kDay22, {}, faults([](Faults& f) {
-                             f.shellSetup = R"(exec prlimit --sigpending=0 "$0" "$@")";
-                           }));
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(
-      r.err.starts_with("panic: cannot make the watchdog's timer: Resource temporarily "
-                        "unavailable\n\nrunner:\n"))
-      << head(r.err);
-  EXPECT_EQ(r.status, 2);
-}
-
 // --- the streams themselves ---
 
 TEST(NonBlockingStdout, IsWaitedOnNotAFailure) {

@@ -3,10 +3,22 @@
 // fixture's checks print. Durations are masked, as MaskDurations writes them.
 #pragma once
 
+#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace testproc {
+
+// The path that the compiler records for the project's file `fromRoot` ("tests/..."),
+// which the mismatch report's Error Trace shows: absolute, or as a prefix map wrote
+// it. Derived as the harness derives its source root, from the path recorded for
+// this header.
+inline std::string RecordedPath(std::string_view fromRoot) {
+  constexpr std::string_view kThisFile = "tests/programs/expected.hpp";
+  const std::string_view recorded = std::source_location::current().file_name();
+  return std::string(recorded.substr(0, recorded.size() - kThisFile.size())) +
+         std::string(fromRoot);
+}
 
 // day16-check's and day22-check's checks passing in verbose mode.
 inline const std::string kRunPart1 = "=== RUN   TestPart1\n--- PASS: TestPart1 (0.XXs)\n";
@@ -53,12 +65,15 @@ inline const std::string kTestPassVerbose =
 inline const std::string kTestStopOut = "before the stop\n--- FAIL: TestStop (0.XXs)\n";
 inline const std::string kTestStopText = R"(ParseInt: parsing "12x": invalid syntax)";
 
-// The six report lines of a mismatch of two integers at `line` of the fixture.
+// The six report lines of a mismatch of two integers at `line` of the fixture (or of
+// the project's file `fromRoot`).
 inline std::string IntegerReport(int line, std::string_view test, std::string_view expected,
-                                 std::string_view actual) {
+                                 std::string_view actual,
+                                 std::string_view fromRoot = "tests/programs/fixture_check.cpp") {
   const std::string where = std::to_string(line);
-  return "    fixture_check.cpp:" + where + ": \n" + "        \tError Trace:\t" + FIXTURE_SOURCE +
-         ":" + where + "\n" + "        \tError:      \tNot equal: \n" +
+  const std::string_view base = fromRoot.substr(fromRoot.rfind('/') + 1);
+  return "    " + std::string(base) + ":" + where + ": \n" + "        \tError Trace:\t" +
+         RecordedPath(fromRoot) + ":" + where + "\n" + "        \tError:      \tNot equal: \n" +
          "        \t            \texpected: " + std::string(expected) + "\n" +
          "        \t            \tactual  : " + std::string(actual) + "\n" +
          "        \tTest:       \t" + std::string(test) + "\n";

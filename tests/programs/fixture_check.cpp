@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "harness/harness.hpp"
-#include "harness/run/ending.hpp"
+#include "harness/run/end/ending.hpp"
 #include "harness/run/thread.hpp"
 #include "utils/utils.hpp"
 
@@ -86,11 +86,23 @@ void TestOutlivesTheAlarm(harness::T&) {
   for (int i = 0; i < 1000; ++i) utils::Println("after the alarm");
 }
 
+// Writes `text` whole on standard error, past the streams. A write that fails ends
+// the fixture with status 3, which no test expects, rather than leave its test waiting
+// for the text.
+void sayPastTheStreams(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) std::_Exit(3);
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 // Prints lines that wait in the buffer of a piped standard output, says "ready" on
 // standard error past the streams, and hangs, so that a signal finds them waiting.
 void TestPrintsThenHangs(harness::T&) {
   for (std::int64_t i = 0; i < 1000; ++i) utils::Println("line", i);
-  (void)::write(STDERR_FILENO, "ready\n", 6);
+  sayPastTheStreams("ready\n");
   for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -140,7 +152,7 @@ void TestStopDeep(harness::T&) { (void)readAfterCalls(12, "deep"); }
 // Says "waiting" on standard error, past the streams, then reads standard input to
 // its end: the test that holds standard input decides how long the check runs.
 void TestWaitsForInput(harness::T&) {
-  (void)::write(STDERR_FILENO, "waiting\n", 8);
+  sayPastTheStreams("waiting\n");
   char buffer[64];
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);

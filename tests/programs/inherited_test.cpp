@@ -33,8 +33,10 @@ namespace {
 using namespace std::chrono_literals;
 using testproc::Faults;
 using testproc::kCutShortNote;
+using testproc::kNoAnswer;
 using testproc::RunFaulty;
 using testproc::RunProgram;
+using testproc::TimeoutHead;
 
 using testproc::kDay16;
 using testproc::kDay22;
@@ -362,24 +364,36 @@ INSTANTIATE_TEST_SUITE_P(
                               kDay16,
                               {"-test.timeout=300ms", "-test.run=Nothing"},
                               faults([](Faults& f) { f.fillStderr = true; }),
-                              ""},
-                    LastWrite{"list",
-                              kDay22,
-                              {"-test.timeout=300ms", "-test.list=."},
-                              faults([](Faults& f) { f.fillStdout = true; }),
-                              "panic: test timed out after 300ms\nrunning tests:\n\nrunner:\n"}),
+                              ""}),
     [](const testing::TestParamInfo<LastWrite>& testCase) { return testCase.param.what; });
 
 TEST(LimitToTheLastByte, ARunThatOutlivesItHoweverLateTheAlarmWakesEndsAsTheTimeoutDoes) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
   // The harness's own threads, the alarm's among them, are held at their start until
-  // the run, which takes some milliseconds, has long returned: the limit still ends it.
+  // the run, which takes some milliseconds, has long outlived its limit: the runner
+  // itself ends it as the timeout, before the next line it would write. Which line
+  // that is depends on how fast the first check ran; a check that was back from its
+  // function has no calls to show.
   const auto r = RunFaulty(kDay16, {"-test.timeout=1ms"}, faults([](Faults& f) {
                              f.env = {std::string("LD_PRELOAD=") + HELD_THREADS_PRELOAD,
                                       "HELD_STACK_SIZE=2097152", "HELD_FOR_MS=100"};
                            }));
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.starts_with("panic: test timed out after 1ms\n\nrunner:\n")) << head(r.err);
+  const std::string runner = "runner:\n<frames>\n\n";
+  const std::string head = TimeoutHead("1ms") + "\n\n";
+  const std::string err = testproc::MaskTraces(r.err);
+  EXPECT_TRUE(err == head + runner ||
+              err == head + "check TestPart1:\n" + kNoAnswer + "\n\n" + runner ||
+              err == head + "check TestPart2:\n" + kNoAnswer + "\n\n" + runner)
+      << err;
+}
+
+// A list is no run: the limit does not cover it.
+TEST(LimitToTheLastByte, AListIsWrittenWhateverTheLimit) {
+  const auto r = RunFaulty(kDay22, {"-test.timeout=1ns", "-test.list=."}, {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "TestPart1\nTestPart2\n");
+  EXPECT_EQ(r.err, "");
 }
 
 // --- readers that stall and crawl ---

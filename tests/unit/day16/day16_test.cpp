@@ -50,7 +50,8 @@ class StdoutCapture {
 
  private:
   std::string text_;
-  utils::Stream sink_{text_, utils::Stream::Mode::buffered};
+  utils::TextSink textSink_{text_};
+  utils::Stream sink_{textSink_, utils::Stream::Mode::buffered, std::size_t{64} * 1024};
   utils::ScopedStreams scoped_{sink_, sink_};
 };
 
@@ -473,11 +474,13 @@ TEST(Helpers, EnergyCountsTilesAboveZero) {
 }
 
 TEST(Helpers, NoRowsOrEmptyPieceIsAnIndexFailure) {
-  EXPECT_THROW(energy(Rows{}), utils::Stop);
-  EXPECT_THROW(toTile(""), utils::Stop);
+  constexpr std::string_view kFirstOfNone = "index out of range: index 0, length 0";
+  EXPECT_EQ(stopText([] { energy(Rows{}); }), kFirstOfNone);
+  EXPECT_EQ(stopText([] { toTile(""); }), kFirstOfNone);
   auto noRows = grid2d::NewGrid<Tile>(3, 0, Tile{});
   StartBeams startBeams;
-  EXPECT_THROW(captured([&] { return score(*noRows, {}, startBeams); }), utils::Stop);
+  EXPECT_EQ(stopText([&] { captured([&] { return score(*noRows, {}, startBeams); }); }),
+            kFirstOfNone);
 }
 
 class Score : public testing::Test {
@@ -867,6 +870,20 @@ TEST(Counts, AreTheSimulationsWhereTheStepsCutTheCountOfManyBeams) {
     }
     expectCountsOfTheSimulation(text, 1000);
   }
+}
+
+TEST(Counts, OfPart2SettleAtTheMostOfAnyEntryNotAtTheBestEntrys) {
+  // Two serpentines, 20 by 60 above 40 by 60: the first entry, east into the top
+  // row, energizes 1000 tiles of the upper one and settles at its 1200 and 2 more
+  // below; the entry east into row 21 energizes as many but comes later, and settles
+  // at all 2400 of the lower one.
+  const std::string text =
+      support::SerpentineLayout(20, 60) + "\n" + support::SerpentineLayout(40, 60);
+  const Counts part2 = CountPart2(text);
+  EXPECT_EQ(part2.energized, 1000);
+  EXPECT_EQ(part2.entry, entryBeam(kEast, 0, 0));
+  EXPECT_EQ(part2.settled, 2400);
+  EXPECT_EQ(CountPart1(text).settled, 1202);
 }
 
 TEST(Counts, LongerRowStopsWithInvalidXAsPart1Does) {

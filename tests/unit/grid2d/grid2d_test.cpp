@@ -9,6 +9,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -99,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DegenerateGrid,
 struct BadSize {
   std::int64_t sizeX;
   std::int64_t sizeY;
+  std::string_view sizes;  // as the stop's text gives them
 };
 
 std::ostream& operator<<(std::ostream& os, const BadSize& c) {
@@ -107,15 +109,22 @@ std::ostream& operator<<(std::ostream& os, const BadSize& c) {
 
 class UnmakeableGrid : public testing::TestWithParam<BadSize> {};
 
-TEST_P(UnmakeableGrid, Stops) {
-  EXPECT_THROW(grid2d::NewGrid<char>(GetParam().sizeX, GetParam().sizeY, '.'), utils::Stop);
+TEST_P(UnmakeableGrid, StopsNamingTheSizes) {
+  EXPECT_EQ(testing_support::stopText(
+                [] { grid2d::NewGrid<char>(GetParam().sizeX, GetParam().sizeY, '.'); }),
+            "grid2d: cannot make a grid of " + std::string(GetParam().sizes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UnmakeableGrid,
-                         testing::Values(BadSize{2, -1}, BadSize{0, -1}, BadSize{-1, -1},
-                                         BadSize{-1, 2}, BadSize{kMin, 1},
-                                         // The number of cells does not fit in 64 bits.
-                                         BadSize{kMax, 2}, BadSize{kMin, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, UnmakeableGrid,
+    testing::Values(BadSize{2, -1, "width 2 and height -1"},
+                    BadSize{0, -1, "width 0 and height -1"},
+                    BadSize{-1, -1, "width -1 and height -1"},
+                    BadSize{-1, 2, "width -1 and height 2"},
+                    BadSize{kMin, 1, "width -9223372036854775808 and height 1"},
+                    // The number of cells does not fit in 64 bits.
+                    BadSize{kMax, 2, "width 9223372036854775807 and height 2"},
+                    BadSize{kMin, -1, "width -9223372036854775808 and height -1"}));
 
 struct OutOfRange {
   std::int64_t x;

@@ -2,12 +2,14 @@
 // may, except the thread whose own return from main it is, should it fail on the way
 // out; a thread that fails inside its own end leaves at once; and every part of an
 // end is due within its bound.
-#include "harness/run/ending.hpp"
+#include "harness/run/end/ending.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+
+#include "harness/run/end/budget.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // given, a writer taken out of a write that blocks when the end closes the sink, the
 // end's own writes bounded by their deadlines, and the note that a signal handler
 // writes only where a write can take it.
-#include "harness/run/output_sink.hpp"
+#include "harness/run/end/output_sink.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "harness/run/interrupt.hpp"
+#include "harness/run/end/interrupt.hpp"
+#include "harness/run/end/watchdog.hpp"
+#include "harness/run/lines/texts.hpp"
 #include "pipe.hpp"
 
 namespace {
@@ -141,6 +143,37 @@ TEST_F(OutputSinkTest, ANoteGoesOnlyWhereAWriteCanTakeItNow) {
               return 0;
             }),
             0);
+}
+
+TEST_F(OutputSinkTest, TheRunsWritesGiveUpAtTheTimeSet) {
+  Pipe pipe;
+  OutputSink sink(pipe.write);
+  std::size_t sent = 0;
+  sink.GiveUpAt(Clock::now() - 1ms);
+  EXPECT_EQ(sink.Write("late\n", sent), ETIMEDOUT);
+  EXPECT_EQ(sent, 0u);
+  EXPECT_EQ(pipe.drain(), "");
+}
+
+TEST_F(OutputSinkTest, ARunsWriteThatBlocksGivesUpWhereItsThreadIsInterruptedAtTheTimeSet) {
+  Pipe pipe;
+  pipe.fill();
+  OutputSink sink(pipe.write);
+  const auto at = Clock::now() + 20ms;
+  sink.GiveUpAt(at);
+  EXPECT_EQ(returnsWithin([&] {
+              const harness::InterruptFrom interrupt(at);
+              std::size_t sent = 0;
+              return sink.Write("blocked\n", sent);
+            }),
+            ETIMEDOUT);
+}
+
+TEST_F(OutputSinkTest, TheCutShortNoteIsWrittenOnceWhoeverComesFirst) {
+  Pipe pipe;
+  harness::NoteCutShort(pipe.write);
+  harness::NoteCutShort(pipe.write);
+  EXPECT_EQ(pipe.drain(), harness::kCutShort);
 }
 
 }  // namespace

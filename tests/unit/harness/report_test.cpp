@@ -1,14 +1,13 @@
 // The duration that a result line shows: seconds with two decimals, to the nearest
 // hundredth.
-#include "harness/run/report.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
-#include "harness/run/pieces.hpp"
+#include "harness/run/lines/pieces.hpp"
+#include "harness/run/lines/texts.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "harness/run/trace_names.hpp"
+#include "harness/run/trace/trace_names.hpp"
 
 namespace {
 
@@ -46,6 +46,10 @@ TEST(RelativePath, NamesProjectFilesFromTheRoot) {
   EXPECT_EQ(harness::RelativePath("../sysdeps/unix/write.c", "/src/q/"), "../sysdeps/unix/write.c");
   EXPECT_EQ(harness::RelativePath("/src/qq/a.cpp", "/src/q/"), "/src/qq/a.cpp");
   EXPECT_EQ(harness::RelativePath("/src/q/a.cpp", ""), "/src/q/a.cpp");
+  // A prefix map (-ffile-prefix-map=/src/q=.) records the project's files from ".".
+  EXPECT_EQ(harness::RelativePath("./utils/atoi.cpp", "./"), "utils/atoi.cpp");
+  EXPECT_EQ(harness::RelativePath("./utils/atoi.cpp", "/src/q/"), "utils/atoi.cpp");
+  EXPECT_EQ(harness::RelativePath("./utils/atoi.cpp", ""), "utils/atoi.cpp");
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ struct Ran {
 // solve::Main of kProgram on `args`, the program's name first, with its output kept.
 Ran mainOf(std::vector<std::string> args) {
   Ran run;
-  utils::Stream out(run.out), err(run.err);
+  utils::TextSink outSink(run.out), errSink(run.err);
+  utils::Stream out(outSink, utils::Stream::Mode::writeThrough, 0);
+  utils::Stream err(errSink, utils::Stream::Mode::writeThrough, 0);
   const utils::ScopedStreams scoped(out, err);
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);

@@ -28,7 +28,8 @@ std::span<const std::string_view> texts(const std::string_view& one) { return {&
 
 TEST(Stream, BufferedBytesWaitUntilFlushedAndWriteNowGoesAtOnce) {
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 64);
+  utils::DescriptorSink sink(pipe.write);
+  Stream out(sink, Stream::Mode::buffered, 64);
   out.Write(texts("solver "));
   EXPECT_EQ(pipe.drain(), "");
   out.WriteNow(texts("line\n"));
@@ -43,7 +44,8 @@ TEST(Stream, BufferedBytesWaitUntilFlushedAndWriteNowGoesAtOnce) {
 
 TEST(Stream, WriteThroughReachesTheDescriptorAtOnce) {
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::writeThrough, 64);
+  utils::DescriptorSink sink(pipe.write);
+  Stream out(sink, Stream::Mode::writeThrough, 64);
   out.Write(texts("now"));
   EXPECT_EQ(pipe.drain(), "now");
 }
@@ -51,8 +53,9 @@ TEST(Stream, WriteThroughReachesTheDescriptorAtOnce) {
 TEST(Print, StandardOutputIsWrittenOutBeforeStandardError) {
   // As with 2>&1: both streams on one pipe.
   Pipe pipe;
-  Stream out(pipe.write, Stream::Mode::buffered, 1024);
-  Stream err(pipe.write, Stream::Mode::writeThrough, 0);
+  utils::DescriptorSink sink(pipe.write);
+  Stream out(sink, Stream::Mode::buffered, 1024);
+  Stream err(sink, Stream::Mode::writeThrough, 0);
   const utils::ScopedStreams scoped(out, err);
   utils::Print("printed\n");
   utils::PrintErr("warning\n");
@@ -61,7 +64,8 @@ TEST(Print, StandardOutputIsWrittenOutBeforeStandardError) {
 
 TEST(Print, GoesToTheScopedStreams) {
   std::string text;
-  Stream out(text);
+  utils::TextSink sink(text);
+  Stream out(sink, Stream::Mode::writeThrough, 64);
   {
     const utils::ScopedStreams scoped(out, out);
     utils::Println("a", 1, "b");
@@ -157,7 +161,8 @@ TEST(Stream, LeavesTheFlagsOfTheDescriptorItSharesAsTheyWere) {
   Pipe pipe;
   const int before = ::fcntl(pipe.write, F_GETFL);
   {
-    Stream out(pipe.write, Stream::Mode::buffered, 1024);
+    utils::DescriptorSink sink(pipe.write);
+    Stream out(sink, Stream::Mode::buffered, 1024);
     out.WriteNow(texts("x"));
   }
   EXPECT_EQ(::fcntl(pipe.write, F_GETFL), before);
@@ -177,7 +182,8 @@ TEST(Stream, FailureIsToldOnceAndLaterWritesAreDropped) {
   ASSERT_GE(full, 0);
   gFailure = 0;
   {
-    Stream out(full, Stream::Mode::writeThrough, 16,
+    utils::DescriptorSink sink(full);
+    Stream out(sink, Stream::Mode::writeThrough, 16,
                {.onFailure = [](int error) { gFailure = error; }});
     out.Write(texts("x"));
     EXPECT_EQ(gFailure, ENOSPC);

@@ -1,0 +1,7 @@
+#include "utils.hpp"
+
+namespace consumer {
+
+int Base() { return 41; }
+
+}  // namespace consumer
