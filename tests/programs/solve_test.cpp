@@ -582,11 +582,12 @@ int oneCpu() {
 
 struct Counted {
   std::string what;
+  std::string program;
+  std::string input;
   bool oneCpu;                    // the program may run on one CPU alone
   std::vector<std::string> args;  // before the input
-  // The threads started beside the program's own, at least and at most (the lines'
-  // share and the tables' merge start theirs in turn), and the most that may run at
-  // once.
+  // The threads started beside the program's own, at least and at most (the stages
+  // of the work start theirs in turn), and the most that may run at once.
   int leastStarted, mostStarted, mostAtOnce;
 };
 
@@ -599,15 +600,41 @@ std::pair<int, int> countsIn(const std::string& text) {
   return counts;
 }
 
+// A square layout of `size` rows, open but for a mirror or splitter about every 500
+// tiles: large enough for day16-solve's entries to be shared by threads.
+std::string sparseLayout(int size) {
+  std::string text;
+  std::uint32_t random = 16;
+  for (int row = 0; row < size; ++row) {
+    if (row > 0) text += '\n';
+    for (int column = 0; column < size; ++column) {
+      random = random * 1664525 + 1013904223;
+      text += random % 500 == 0 ? "/\\|-"[(random >> 16) % 4] : '.';
+    }
+  }
+  return text;
+}
+
 TEST(SolvePrograms, StartAsManyThreadsAsAskedOrAsTheCpusAllow) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
-  const std::string input = write("many22", manyLines(3000));
+  const std::string lines = write("many22", manyLines(3000));
+  const std::string layout = write("sparse16", sparseLayout(1000));
   const Counted cases[] = {
-      {"one CPU", true, {}, 0, 0, 0},
-      {"one CPU, --threads 2", true, {"--threads", "2"}, 1, 2, 1},
-      {"--threads 1", false, {"--threads=1"}, 0, 0, 0},
-      {"--threads 3", false, {"--threads=3"}, 2, 4, 2},
-      {"one CPU, --part 1", true, {"--part=1"}, 0, 0, 0},
+      {"day22, one CPU", kDay22Solve, lines, true, {}, 0, 0, 0},
+      {"day22, one CPU, --threads 2", kDay22Solve, lines, true, {"--threads", "2"}, 1, 2, 1},
+      {"day22, --threads 1", kDay22Solve, lines, false, {"--threads=1"}, 0, 0, 0},
+      {"day22, --threads 3", kDay22Solve, lines, false, {"--threads=3"}, 2, 4, 2},
+      {"day22, one CPU, --part 1", kDay22Solve, lines, true, {"--part=1"}, 0, 0, 0},
+      {"day16, one CPU", kDay16Solve, layout, true, {"--part=2"}, 0, 0, 0},
+      {"day16, one CPU, --threads 2",
+       kDay16Solve,
+       layout,
+       true,
+       {"--part=2", "--threads=2"},
+       1,
+       2,
+       1},
+      {"day16, --threads 1", kDay16Solve, layout, false, {"--threads=1"}, 0, 0, 0},
   };
   for (const Counted& c : cases) {
     SCOPED_TRACE(c.what);
@@ -617,8 +644,8 @@ TEST(SolvePrograms, StartAsManyThreadsAsAskedOrAsTheCpusAllow) {
              "THREADS_COUNTED_FILE=" + counted};
     if (c.oneCpu) f.shellSetup = "taskset -pc " + std::to_string(oneCpu()) + " $$ >/dev/null";
     std::vector<std::string> args = c.args;
-    args.push_back(input);
-    const auto r = RunFaulty(kDay22Solve, args, f);
+    args.push_back(c.input);
+    const auto r = RunFaulty(c.program, args, f);
     EXPECT_EQ(r.status, 0) << r.err;
     const auto [started, atOnce] = countsIn(readFile(counted));
     EXPECT_GE(started, c.leastStarted);
