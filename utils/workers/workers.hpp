@@ -39,7 +39,7 @@ using Body = std::function<void(std::size_t index, std::size_t count)>;
 // start one.
 class Thread {
  public:
-  static constexpr std::size_t kStackBytes = std::size_t{8} << 20;
+  static constexpr std::size_t kStackBytes = std::size_t{4} << 20;  // far more than a body takes
 
   explicit Thread(std::function<void()> run);
   Thread(Thread&& other) noexcept;
