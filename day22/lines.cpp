@@ -1,12 +1,11 @@
 #include "day22/lines.hpp"
 
+#include <cstdint>
+#include <vector>
+
 #include "utils/atoi.hpp"
 
 namespace day22 {
-
-std::uint64_t starting_value(std::string_view line) {
-  return static_cast<std::uint64_t>(utils::MustAtoi(line));
-}
 
 Solver solved(std::string_view input, Solver::Parts parts, const workers::Request& request) {
   const std::vector<std::string_view> lines = split_lines(input);

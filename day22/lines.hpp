@@ -1,7 +1,6 @@
-// Internal to day22: the input's lines and the starting value each one holds.
+// Internal to day22: the input's lines, read into a Solver.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,10 +13,6 @@ namespace day22 {
 inline std::vector<std::string_view> split_lines(std::string_view input) {
   return utils::SplitAt(input, "\n");
 }
-
-// The line's decimal integer taken bit for bit as unsigned, so "-1" gives 2^64 - 1;
-// anything else stops with the MustAtoi error.
-std::uint64_t starting_value(std::string_view line);
 
 // A Solver for `parts` that every line of `input` was added to. Every line is read
 // before any is stepped, so a bad line stops before any work.
