@@ -10,12 +10,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "day22/day22.hpp"
 #include "day22/lanes.hpp"
 #include "day22/lines.hpp"
-#include "day22/threads.hpp"
 #include "layouts.hpp"
 #include "plain.hpp"
 #include "support/support.hpp"
@@ -39,8 +39,9 @@ BENCHMARK(BM_Day22Part2)->Unit(benchmark::kMillisecond);
 
 // The same on one thread: what each thread's share costs.
 void BM_Day22Part2OneThread(benchmark::State& state) {
-  const std::vector<std::uint32_t> starts = day22::read_starts(input2000());
-  for (auto _ : state) benchmark::DoNotOptimize(day22::best_sequence(starts, 1));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(day22::BestSequence(input2000(), {.threads = 1}));
+  }
 }
 BENCHMARK(BM_Day22Part2OneThread)->Unit(benchmark::kMillisecond);
 
@@ -57,13 +58,14 @@ void BM_Day22Windows(benchmark::State& state) {
   std::istringstream lines(input2000());
   for (std::uint32_t value = 0; lines >> value;) values.push_back(value);
   const auto windows = std::make_unique<day22::WindowBlock>();
+  day22::Lanes lasts{};
   for (auto _ : state) {
     for (std::size_t first = 0; first < values.size(); first += day22::kLanes) {
       std::array<std::uint32_t, day22::kLanes> starts{};
       for (std::size_t lane = 0; lane < starts.size() && first + lane < values.size(); ++lane) {
         starts[lane] = values[first + lane];
       }
-      form.fill(starts, *windows);
+      form.fill(starts, *windows, lasts);
       benchmark::DoNotOptimize(windows->back());
     }
   }
@@ -81,16 +83,22 @@ const std::string& linesOf(const benchmark::State& state) {
   return text;
 }
 
+// One walk of each line's values for both answers, the starting values already read.
+std::pair<std::int64_t, std::int64_t> solved(const std::vector<std::int64_t>& starts) {
+  day22::Solver solver({.sum = true, .best = true});
+  for (const std::int64_t start : starts) solver.Add(start);
+  return {solver.Sum(), solver.Best().total};
+}
+
 void BM_Day22Solve(benchmark::State& state) {
   const std::string& text = linesOf(state);
-  if (day22::BestSequence(text).total != bench::PlainSecrets(text, 2) ||
-      day22::Part1(text) != bench::PlainSecrets(text, 1)) {
+  std::vector<std::int64_t> starts;
+  std::istringstream lines(text);
+  for (std::int64_t value = 0; lines >> value;) starts.push_back(value);
+  if (solved(starts) != std::pair{bench::PlainSecrets(text, 1), bench::PlainSecrets(text, 2)}) {
     state.SkipWithError("answers differ");
   }
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(day22::Part1(text));
-    benchmark::DoNotOptimize(day22::BestSequence(text));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(solved(starts));
 }
 BENCHMARK(BM_Day22Solve)->Arg(2000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 

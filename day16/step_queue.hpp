@@ -39,7 +39,9 @@ class StepQueue {
   std::optional<std::int64_t> firstInRing() const;
 
   std::int64_t now_ = 0;
-  std::array<std::vector<SearchState>, kSlots> slots_;
+  // On the heap (24 KiB): the searches live on the solve programs' stacks, which a
+  // small stack limit (ulimit -s 32) leaves no room for it.
+  std::vector<std::vector<SearchState>> slots_ = std::vector<std::vector<SearchState>>(kSlots);
   std::array<std::uint64_t, kSlots / 64> waiting_{};  // a bit for each slot that holds states
   // The states kSlots steps or more ahead of now_ when pushed, as a heap by step.
   std::vector<std::pair<std::int64_t, SearchState>> later_;

@@ -1,6 +1,6 @@
 // Internal to day22: many lines stepped side by side in vector lanes, in the widest
 // instruction set the processor has: the values that Part1 sums, and the windows
-// that Part2 keys its totals by.
+// that Part2 keys its totals by, with those values beside them.
 #pragma once
 
 #include <array>
@@ -9,22 +9,17 @@
 #include <span>
 #include <string_view>
 
+#include "day22/keys.hpp"
 #include "day22/secret.hpp"
 
 namespace day22 {
 
-inline constexpr int kIterations = 1996;   // windows of five values per line
 inline constexpr std::size_t kLanes = 16;  // lines whose windows are made side by side
 // Lines that Part1 steps side by side: several vectors a step, whose steps do not
 // wait on each other.
 inline constexpr std::size_t kSumLanes = 64;
 
-// A window's key: its four changes, each of two banana counts and so in -9..9, as
-// the digits of a number in base 19. Each change's text is one digit with an
-// optional "-", so two sequences share a joined text exactly when they share a key.
-inline constexpr std::uint32_t kMaxChange = 9;
-inline constexpr std::uint32_t kChangeBase = 2 * kMaxChange + 1;
-inline constexpr std::uint32_t kKeyCount = kChangeBase * kChangeBase * kChangeBase * kChangeBase;
+using Lanes = std::array<std::uint32_t, kLanes>;
 
 // A window packed as its key times kWindowKeyUnit plus the banana count of its last
 // value.
@@ -32,14 +27,14 @@ inline constexpr std::uint32_t kWindowKeyUnit = 16;
 using WindowBlock = std::array<std::array<std::uint32_t, kLanes>, kIterations>;
 
 // windows[n][lane]: window n (the values n + 1 to n + 5) of the line whose starting
-// value has the low 24 bits starts[lane]. Runs the widest of lanes_forms that the
-// processor has.
-void block_windows(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
+// value has the low 24 bits starts[lane], and lasts[lane] its value kSteps. Runs the
+// widest of lanes_forms that the processor has.
+void block_windows(const Lanes& starts, WindowBlock& windows, Lanes& lasts);
 
-// Each of `secrets`, values below 2^24, advanced by 2000 steps, in the same form;
+// Each of `secrets`, values below 2^24, advanced by kSteps steps, in the same form;
 // the smaller block for the few lines that are left over, or an input of a few.
 void block_advance(std::array<std::uint32_t, kSumLanes>& secrets);
-void block_advance(std::array<std::uint32_t, kLanes>& secrets);
+void block_advance(Lanes& secrets);
 
 // block_windows and block_advance compiled for one instruction set. A 32-bit vector
 // multiply, which baseline x86-64 lacks, and wider vectors make them several times
@@ -47,9 +42,9 @@ void block_advance(std::array<std::uint32_t, kLanes>& secrets);
 struct lanes_form {
   std::string_view name;
   bool (*runs_here)();  // whether this processor has the instruction set
-  void (*fill)(const std::array<std::uint32_t, kLanes>& starts, WindowBlock& windows);
+  void (*fill)(const Lanes& starts, WindowBlock& windows, Lanes& lasts);
   void (*advance)(std::array<std::uint32_t, kSumLanes>& secrets);
-  void (*advance_few)(std::array<std::uint32_t, kLanes>& secrets);
+  void (*advance_few)(Lanes& secrets);
 };
 
 // Every form, widest first; the last runs on any x86-64.

@@ -1,20 +1,21 @@
 #include "day22/lines.hpp"
 
-#include "day22/secret.hpp"
+#include <cstdint>
+#include <vector>
+
 #include "utils/atoi.hpp"
 
 namespace day22 {
 
-std::uint64_t starting_value(std::string_view line) {
-  return static_cast<std::uint64_t>(utils::MustAtoi(line));
-}
-
-std::vector<std::uint32_t> read_starts(std::string_view input) {
-  std::vector<std::uint32_t> starts;
-  for (const std::string_view line : split_lines(input)) {
-    starts.push_back(static_cast<std::uint32_t>(starting_value(line) & kSecretMask));
-  }
-  return starts;
+Solver solved(std::string_view input, Solver::Parts parts, const workers::Request& request) {
+  const std::vector<std::string_view> lines = split_lines(input);
+  std::vector<std::int64_t> starts;
+  starts.reserve(lines.size());
+  for (const std::string_view line : lines) starts.push_back(utils::MustAtoi(line));
+  request.Start(lines.size());
+  Solver solver(parts, request);
+  for (const std::int64_t start : starts) solver.Add(start);
+  return solver;
 }
 
 }  // namespace day22

@@ -20,4 +20,16 @@ struct SecretsFault {
 // when the solvers take every line.
 std::optional<SecretsFault> ValidateSecrets(std::string_view input);
 
+// What is wrong with one line, which holds no "\n", as ValidateSecrets says it; none
+// when the solvers take it. A line of more than kShownBytes is quoted in part: the
+// kExcerptBytes from the start, or from where it stops being a decimal number, with
+// where those are and the line's length.
+std::optional<std::string> ValidateSecret(std::string_view line);
+
+inline constexpr std::size_t kShownBytes = 40;
+inline constexpr std::size_t kExcerptBytes = 32;
+
+// What is wrong with the empty input.
+inline constexpr std::string_view kEmptyInput = "empty input";
+
 }  // namespace day22

@@ -32,10 +32,12 @@ solve::Solution counted(const day16::Counts& counts) {
   return solution;
 }
 
-solve::Solution part1(std::string_view input) { return counted(day16::CountPart1(input)); }
+solve::Solution part1(std::string_view input, const workers::Request& request) {
+  return counted(day16::CountPart1(input, request));
+}
 
-solve::Solution part2(std::string_view input) {
-  const day16::Counts counts = day16::CountPart2(input);
+solve::Solution part2(std::string_view input, const workers::Request& request) {
+  const day16::Counts counts = day16::CountPart2(input, request);
   solve::Solution solution = counted(counts);
   // Rows and columns from 1, as the messages count them.
   solution.explanation = "entry: row " + std::to_string(counts.entry.r + 1) + ", column " +
@@ -50,6 +52,7 @@ constexpr solve::Program kProgram{
     .explained = "part 2's entry",
     .validateInput = solve::ValidatedBy<day16::ValidateLayout>,
     .parts = {{{.solve = part1, .traced = day16::Part1}, {.solve = part2, .traced = day16::Part2}}},
+    .progressUnit = "entries",
 };
 
 }  // namespace

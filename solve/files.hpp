@@ -1,4 +1,4 @@
-// Internal to solve: the files of a solve program, its input and its trace.
+// Internal to solve: the descriptors that a solve program opens, and its trace file.
 #pragma once
 
 #include <string>
@@ -26,13 +26,8 @@ class Descriptor {
   int fd_ = -1;
 };
 
-// All of `file`, or of standard input for "-". The error is the system's reason,
-// such as "No such file or directory".
-[[nodiscard]] utils::Result<std::string> ReadInput(const std::string& file);
-
-// `text` as the solvers read an input: every "\r\n" as "\n", and without the one
-// "\n" that ends the last line, if any.
-[[nodiscard]] std::string NormalizeInput(std::string text);
+// The system's reason for `error`, such as "No such file or directory".
+utils::Error SystemError(int error);
 
 // `file` created for writing, or emptied when it exists; the error is the system's
 // reason.

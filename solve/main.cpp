@@ -1,5 +1,6 @@
 // A solve program's run: its options, its input, the solver's answers, and its
 // refusals.
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "solve/files.hpp"
+#include "solve/input.hpp"
 #include "solve/options.hpp"
+#include "solve/progress.hpp"
 #include "solve/solve.hpp"
 #include "solve/version.hpp"
 #include "utils/descriptor.hpp"
@@ -25,9 +28,6 @@ constexpr int kRefused = 2;
 
 // "part N", as the answers, notes and explanations name a part.
 std::string partName(int part) { return "part " + std::to_string(part); }
-
-// The trace is written as standard output is into a file.
-constexpr std::size_t kTraceBuffer = std::size_t{128} * 1024;
 
 // Writes "NAME: TEXT" on standard error; gives the status of a refusal.
 int refuse(const Program& program, std::string_view text) {
@@ -68,9 +68,10 @@ class TraceSink {
     utils::Result<Descriptor> created = CreateFile(*trace);
     if (created.err) return created.err;
     file_ = std::move(created.value);
-    stream_ =
-        &toFile_.emplace(fileSink_.emplace(file_.Get()), utils::Stream::Mode::buffered,
-                         kTraceBuffer, utils::Stream::Handlers{.onFailure = traceWriteFailed});
+    // Buffered as standard output is into the same kind of file.
+    const utils::StreamShape shape = utils::ShapeFor(file_.Get());
+    stream_ = &toFile_.emplace(fileSink_.emplace(file_.Get()), shape.mode, shape.capacity,
+                               utils::Stream::Handlers{.onFailure = traceWriteFailed});
     return std::nullopt;
   }
 
@@ -90,6 +91,133 @@ class TraceSink {
   utils::Stream* stream_ = &nowhere_;
 };
 
+// What a run prints: each part's answer as it comes, its note on standard error,
+// and the explanations after the last answer.
+class Answers {
+ public:
+  Answers(const Program& program, bool explain) : program_(program), explain_(explain) {}
+
+  void Add(int part, std::int64_t answer, const Solution& solution) {
+    utils::Println(partName(part) + ":", answer);
+    if (!solution.note.empty()) {
+      utils::PrintErr(std::string(program_.name) + ": " + partName(part) + ": " + solution.note +
+                      "\n");
+    }
+    if (explain_ && !solution.explanation.empty()) {
+      explanations_ += partName(part) + " " + solution.explanation + "\n";
+    }
+  }
+
+  void Finish() { utils::Print(explanations_); }
+
+ private:
+  const Program& program_;
+  bool explain_;
+  std::string explanations_;
+};
+
+std::vector<int> partsOf(const Options& options) {
+  return options.part ? std::vector{*options.part} : std::vector{1, 2};
+}
+
+// The whole input in memory, each part solved in turn.
+int solveWhole(const Program& program, const Options& options) {
+  utils::Result<std::string> read = ReadInput(options.file);
+  if (read.err) return refuse(program, shown(options.file) + ": " + read.err->text);
+  const std::string& input = read.value;
+  if (const std::optional<InputError> bad = program.validateInput(input)) {
+    return refuse(program, located(options.file, *bad));
+  }
+  TraceSink trace;
+  if (const std::optional<utils::Error> error = trace.Open(options.trace)) {
+    return refuse(program, "trace file " + shown(*options.trace) + ": " + error->text);
+  }
+  Answers answers(program, options.explain);
+  for (const int part : partsOf(options)) {
+    const Part& solver = program.parts[static_cast<std::size_t>(part - 1)];
+    Solution solution;
+    {
+      TerminalProgress progress(std::string(program.name) + ": " + partName(part),
+                                std::string(program.progressUnit), STDERR_FILENO);
+      solution = solver.solve(input, {.threads = options.threads, .progress = progress.Get()});
+    }
+    std::int64_t answer = solution.answer;
+    if (options.trace) {
+      // The traced solvers print their trace to standard output.
+      const utils::ScopedStreams scoped(trace.Stream(), utils::Stderr());
+      answer = solver.traced(input);
+    }
+    // An answer is printed once its trace is written.
+    trace.Stream().Flush();
+    answers.Add(part, answer, solution);
+  }
+  answers.Finish();
+  trace.Close();
+  utils::FlushStdout();
+  return kAnswered;
+}
+
+// Every line of `lines` checked and added to `solver`, in order: the text of a
+// refusal, or none once every line was added.
+std::optional<std::string> addLines(const Program& program, const Options& options,
+                                    InputLines& lines, LineSolver& solver) {
+  const auto unread = [&](const utils::Error& error) {
+    return shown(options.file) + ": " + error.text;
+  };
+  for (;;) {
+    utils::Result<std::optional<std::string_view>> next = lines.Next();
+    if (next.err) return unread(*next.err);
+    if (!next.value) return std::nullopt;
+    const std::string_view line = *next.value;
+    const std::int64_t number = lines.Number();
+    if (number == 1 && line.empty()) {
+      // The empty input is one empty line, and only that.
+      const utils::Result<std::optional<std::string_view>> after = lines.Next();
+      if (after.err) return unread(*after.err);
+      const std::string what(after.value ? program.validateLine(line).value_or("")
+                                         : std::string(program.emptyInput));
+      return located(options.file, {.line = 1, .column = 0, .what = what});
+    }
+    if (std::optional<std::string> bad = program.validateLine(line)) {
+      return located(options.file, {.line = number, .column = 0, .what = *bad});
+    }
+    solver.Add(line);
+  }
+}
+
+// The input a line at a time, every part solved from one reading of it.
+int solveByLines(const Program& program, const Options& options) {
+  InputLines lines;
+  if (std::optional<utils::Error> failed = lines.Open(options.file)) {
+    return refuse(program, shown(options.file) + ": " + failed->text);
+  }
+  const std::vector<int> parts = partsOf(options);
+  std::vector<Solution> solutions;
+  std::optional<std::string> refused;
+  {
+    // Its line is cleared before anything else is written.
+    TerminalProgress progress(
+        std::string(program.name) + (options.part ? ": " + partName(*options.part) : ""),
+        std::string(program.progressUnit), STDERR_FILENO);
+    const Asked asked{
+        .parts = {!options.part || *options.part == 1, !options.part || *options.part == 2},
+        .request = {.threads = options.threads, .progress = progress.Get()}};
+    const std::unique_ptr<LineSolver> solver = program.lineSolver(asked);
+    refused = addLines(program, options, lines, *solver);
+    for (std::size_t i = 0; i < parts.size() && !refused; ++i) {
+      solutions.push_back(solver->Solve(parts[i]));
+    }
+  }
+  if (refused) return refuse(program, *refused);
+  Answers answers(program, options.explain);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    answers.Add(parts[i], solutions[i].answer, solutions[i]);
+  }
+  answers.Finish();
+  utils::FlushStdout();
+  return kAnswered;
+}
+
 int run(const Program& program, std::span<const std::string_view> args) {
   const utils::Result<Options> parsed = ParseOptions(program, args);
   if (parsed.err) {
@@ -99,46 +227,12 @@ int run(const Program& program, std::span<const std::string_view> args) {
   const Options& options = parsed.value;
   if (options.help || options.version) {
     utils::Print(options.help ? Usage(program)
-                              : std::string(program.name) + " " + std::string(kVersion) + "\n");
+                              : std::string(program.name) + " (" + std::string(kPackage) + ") " +
+                                    std::string(kVersion) + "\n");
     utils::FlushStdout();
     return kAnswered;
   }
-  utils::Result<std::string> read = ReadInput(options.file);
-  if (read.err) return refuse(program, shown(options.file) + ": " + read.err->text);
-  const std::string input = NormalizeInput(std::move(read.value));
-  if (const std::optional<InputError> bad = program.validateInput(input)) {
-    return refuse(program, located(options.file, *bad));
-  }
-  TraceSink trace;
-  if (const std::optional<utils::Error> error = trace.Open(options.trace)) {
-    return refuse(program, "trace file " + shown(*options.trace) + ": " + error->text);
-  }
-  const std::vector<int> parts = options.part ? std::vector{*options.part} : std::vector{1, 2};
-  std::string explanations;
-  for (const int part : parts) {
-    const Part& solver = program.parts[static_cast<std::size_t>(part - 1)];
-    const Solution solution = solver.solve(input);
-    std::int64_t answer = solution.answer;
-    if (options.trace) {
-      // The traced solvers print their trace to standard output.
-      const utils::ScopedStreams scoped(trace.Stream(), utils::Stderr());
-      answer = solver.traced(input);
-    }
-    // An answer is printed once its trace is written.
-    trace.Stream().Flush();
-    utils::Println(partName(part) + ":", answer);
-    if (!solution.note.empty()) {
-      utils::PrintErr(std::string(program.name) + ": " + partName(part) + ": " + solution.note +
-                      "\n");
-    }
-    if (options.explain && !solution.explanation.empty()) {
-      explanations += partName(part) + " " + solution.explanation + "\n";
-    }
-  }
-  utils::Print(explanations);
-  trace.Close();
-  utils::FlushStdout();
-  return kAnswered;
+  return program.ByLines() ? solveByLines(program, options) : solveWhole(program, options);
 }
 
 }  // namespace
@@ -146,6 +240,8 @@ int run(const Program& program, std::span<const std::string_view> args) {
 int Main(const Program& program, int argc, char** argv) {
   // Before anything opens a descriptor, which would take a closed one's number.
   utils::HoldStandardDescriptors();
+  // A write past a file-size limit then fails as any other write does.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     // A caller may start a program with no arguments at all, not even its name.
     if (argc < 1) {

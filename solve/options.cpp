@@ -1,13 +1,19 @@
 #include "solve/options.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 #include "utils/quote.hpp"
 
 namespace solve {
 namespace {
 
-enum class Name { part, trace, explain, help, version };
+enum class Name { part, trace, explain, threads, help, version };
+
+// The most threads that --threads takes: far more than a machine has cores, and few
+// enough that their tables fit in memory.
+constexpr std::size_t kMostThreads = 1024;
 
 struct Option {
   Name name;
@@ -23,6 +29,8 @@ constexpr Option kOptions[] = {
     {Name::trace, "--trace", "", "FILE",
      "write the solver's step-by-step trace to FILE (- for standard output)", true},
     {Name::explain, "--explain", "", "", "after the answers, print ", false},
+    {Name::threads, "--threads", "", "N", "run on N threads (0, the default: one a CPU it may use)",
+     false},
     {Name::help, "--help", "-h", "", "print this help", false},
     {Name::version, "--version", "", "", "print the version", false},
 };
@@ -37,6 +45,20 @@ const Option* find(const Program& program, std::string_view written) {
 }
 
 utils::Error error(std::string text) { return utils::Error{std::move(text)}; }
+
+// --threads: a decimal number of threads, 0 to kMostThreads.
+std::optional<utils::Error> readThreads(const Option& option, std::string_view value,
+                                        Options& options) {
+  std::size_t threads = 0;
+  const auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), threads);
+  if (value.empty() || failed != std::errc{} || end != value.data() + value.size() ||
+      threads > kMostThreads) {
+    return error(std::string(option.flag) + " takes a number from 0 to " +
+                 std::to_string(kMostThreads) + ", not " + utils::Quote(value));
+  }
+  options.threads = threads;
+  return std::nullopt;
+}
 
 // Sets `option` to `value` in `options`; the error when the value is refused.
 std::optional<utils::Error> apply(const Option& option, std::string_view value, Options& options) {
@@ -53,6 +75,8 @@ std::optional<utils::Error> apply(const Option& option, std::string_view value, 
     case Name::explain:
       options.explain = true;
       break;
+    case Name::threads:
+      return readThreads(option, value, options);
     case Name::help:
       options.help = true;
       break;
@@ -134,7 +158,7 @@ std::string Usage(const Program& program) {
   }
   return text +
          "\nExit status: 0 with the answers printed, 2 when an option, the file or the\n"
-         "input is bad.\n";
+         "input is bad, or when a write fails.\n";
 }
 
 }  // namespace solve

@@ -1,6 +1,7 @@
 // Internal to solve: the options of a solve program and its usage text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@ struct Options {
   std::optional<int> part;           // only this part; both when absent
   std::optional<std::string> trace;  // where the trace goes, "-" for standard output
   bool explain = false;              // the parts' explanations after the answers
+  std::size_t threads = 0;           // the solvers' threads; 0 for one a CPU
   std::string file = "-";            // the input, "-" for standard input
 };
 

@@ -2,6 +2,7 @@
 // standard input, with stdout, stderr and exit status compared exactly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -10,12 +11,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../support/layouts.hpp"
@@ -136,6 +139,9 @@ const std::string& day16Sample() {
 
 constexpr std::string_view kDay22Sample = "1\n2\n3\n2024";
 
+// The byte order mark that some editors write first.
+const std::string kBom = "\xef\xbb\xbf";
+
 struct Answered {
   std::string what;
   std::string program;
@@ -152,6 +158,9 @@ TEST(SolvePrograms, PrintTheAnswers) {
   const std::string four = write("four", kDay22Sample);
   const std::string both16 = "part 1: 46\npart 2: 51\n";
   const std::string both22 = "part 1: 37990510\npart 2: 23\n";
+  const std::string bom22 = write("bom22", kBom + crlf("1\n2\n3\n2024\n"));
+  std::string ones;
+  for (int line = 0; line < 30000; ++line) ones += "1\r\n";
   const Answered cases[] = {
       {"day16 example", kDay16Solve, {layout}, "", "part 1: 16\npart 2: 31\n"},
       {"day16 sample", kDay16Solve, {sample}, "", both16},
@@ -172,6 +181,23 @@ TEST(SolvePrograms, PrintTheAnswers) {
       {"day22 stdin", kDay22Solve, {}, four, both22},
       {"day22 part 1", kDay22Solve, {"--part", "1", one}, "", "part 1: 8685429\n"},
       {"day22 part 2", kDay22Solve, {"--part=2", four}, "", "part 2: 23\n"},
+      {"day16 byte order mark", kDay16Solve, {write("bom16", kBom + day16Sample())}, "", both16},
+      {"day16 byte order mark and CRLF on stdin",
+       kDay16Solve,
+       {},
+       write("bomcrlf16", kBom + crlf(day16Sample() + "\n")),
+       both16},
+      {"day22 byte order mark and CRLF", kDay22Solve, {bom22}, "", both22},
+      {"day22 byte order mark on stdin", kDay22Solve, {}, bom22, both22},
+      {"day22 on 3 threads", kDay22Solve, {"--threads", "3", four}, "", both22},
+      {"day22 threads=0", kDay22Solve, {"--threads=0", four}, "", both22},
+      {"day16 on 2 threads", kDay16Solve, {"--threads=2", sample}, "", both16},
+      // Lines across the reads of a file, and "\r\n" across two of them.
+      {"day22 30000 lines",
+       kDay22Solve,
+       {write("ones22", ones)},
+       "",
+       "part 1: 260562870000\npart 2: 270000\n"},
       {"day22 signs and the range's ends",
        kDay22Solve,
        {write("ends22", "-9223372036854775808\n9223372036854775807\n+1")},
@@ -196,6 +222,15 @@ TEST(SolvePrograms, ReadStandardInputToItsEndThroughShortReads) {
   } cases[] = {
       {kDay16Solve, {layout.substr(0, 15), layout.substr(15)}, "part 1: 46\npart 2: 51\n"},
       {kDay22Solve, {"1\n2\n3\n20", "24\n"}, "part 1: 37990510\npart 2: 23\n"},
+      {kDay22Solve,
+       {"\xef",
+        "\xbb\xbf"
+        "1\r",
+        "\n2\n3\r", "\n2024\r\n"},
+       "part 1: 37990510\npart 2: 23\n"},
+      {kDay16Solve,
+       {"\xef\xbb", "\xbf" + layout.substr(0, 15), layout.substr(15)},
+       "part 1: 46\npart 2: 51\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
@@ -319,6 +354,14 @@ TEST(Day16Solve, TraceToStandardOutputComesBeforeEachAnswer) {
   EXPECT_EQ(r.status, 0);
 }
 
+const std::string kOutOfRange = " is out of range (-9223372036854775808 to 9223372036854775807)";
+
+std::string repeated(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 struct BadInput {
   std::string program;
   std::string text;
@@ -339,7 +382,21 @@ TEST(SolvePrograms, RefuseABadInputNamingItsPlace) {
       {kDay16Solve, ".\n.\n\n", ":3:1: line is shorter than line 1, which has 1 tile"},
       {kDay16Solve, "..\n.x.", R"(:2:2: "x" is not a tile (. - | / \))"},
       {kDay16Solve, "..\n..x", ":2:3: line is longer than line 1, which has 2 tiles"},
+      {kDay16Solve, kBom + "\n", ":1:1: empty input"},
+      {kDay16Solve, "..\n" + kBom + "..", R"(:2:1: "\ufeff" is not a tile (. - | / \))"},
       {kDay22Solve, "", ":1: empty input"},
+      {kDay22Solve, kBom, ":1: empty input"},
+      {kDay22Solve, kBom + "\r\n", ":1: empty input"},
+      {kDay22Solve, "1\n" + kBom + "2", R"(:2: "\ufeff2" is not a decimal number)"},
+      {kDay22Solve, kBom + kBom + "1", R"(:1: "\ufeff1" is not a decimal number)"},
+      // A long line quoted in part: where its excerpt is, and how long it is.
+      {kDay22Solve, "1\n" + std::string(1'000'000, '9'),
+       ":2: \"" + std::string(32, '9') + "\"... (bytes 1 to 32 of 1000000)" + kOutOfRange},
+      {kDay22Solve, std::string(500'000, '1') + "x\n1",
+       ":1: ...\"x\" (bytes 500001 to 500001 of 500001) is not a decimal number"},
+      {kDay22Solve, std::string(2'000'000, '\x01'),
+       ":1: \"" + repeated("\\x01", 32) +
+           "\"... (bytes 1 to 32 of 2000000) is not a decimal number"},
       {kDay22Solve, "\n", ":1: empty input"},
       {kDay22Solve, "1\n\n2", ":2: empty line"},
       {kDay22Solve, "1\n2\n\n", ":3: empty line"},
@@ -348,12 +405,8 @@ TEST(SolvePrograms, RefuseABadInputNamingItsPlace) {
       {kDay22Solve, "1\n2\r", R"(:2: "2\r" is not a decimal number)"},
       {kDay22Solve, "+", R"(:1: "+" is not a decimal number)"},
       {kDay22Solve, "1\n0x10", R"(:2: "0x10" is not a decimal number)"},
-      {kDay22Solve, "9223372036854775808",
-       R"(:1: "9223372036854775808" is out of range )"
-       "(-9223372036854775808 to 9223372036854775807)"},
-      {kDay22Solve, "1\n-99999999999999999999",
-       R"(:2: "-99999999999999999999" is out of range )"
-       "(-9223372036854775808 to 9223372036854775807)"},
+      {kDay22Solve, "9223372036854775808", R"(:1: "9223372036854775808")" + kOutOfRange},
+      {kDay22Solve, "1\n-99999999999999999999", R"(:2: "-99999999999999999999")" + kOutOfRange},
   };
   for (const BadInput& c : cases) {
     const std::string name = c.program == kDay16Solve ? "day16-solve" : "day22-solve";
@@ -439,6 +492,14 @@ TEST(SolvePrograms, RefuseABadOptionAndPointToTheUsage) {
       {kDay16Solve, {"a", "--", "-b"}, R"(unexpected argument "-b": one FILE at most)"},
       {kDay22Solve, {"--trace", "t"}, R"(unknown option "--trace")"},
       {kDay22Solve, {"--part", "0"}, R"(--part takes 1 or 2, not "0")"},
+      {kDay22Solve, {"--threads", "x"}, R"(--threads takes a number from 0 to 1024, not "x")"},
+      {kDay16Solve, {"--threads=-1"}, R"(--threads takes a number from 0 to 1024, not "-1")"},
+      {kDay22Solve,
+       {"--threads", "1025"},
+       R"(--threads takes a number from 0 to 1024, not "1025")"},
+      {kDay22Solve, {"--threads", " 2"}, R"(--threads takes a number from 0 to 1024, not " 2")"},
+      {kDay16Solve, {"--threads="}, R"(--threads takes a number from 0 to 1024, not "")"},
+      {kDay22Solve, {"--threads"}, "option --threads needs a value"},
   };
   for (const OptionError& c : cases) {
     SCOPED_TRACE(c.error);
@@ -462,9 +523,16 @@ TEST(SolvePrograms, HelpPrintsTheUsageAndSucceeds) {
     EXPECT_EQ(day16.status, 0);
     const auto day22 = RunProgram(kDay22Solve, {"--part=1", flag});
     EXPECT_TRUE(day22.out.starts_with("usage: day22-solve [options] [FILE]\n")) << day22.out;
-    EXPECT_NE(day22.out.find("\n  --part 1|2  solve only that part\n"), std::string::npos);
+    EXPECT_NE(day22.out.find("\n  --part 1|2   solve only that part\n"), std::string::npos);
     EXPECT_EQ(day22.out.find("--trace"), std::string::npos);
-    EXPECT_NE(day22.out.find("\n  --version   print the version\n"), std::string::npos);
+    EXPECT_NE(day22.out.find("\n  --version    print the version\n"), std::string::npos);
+    EXPECT_NE(day22.out.find("\n  --threads N  run on N threads (0, the default: one a CPU it may "
+                             "use)\n"),
+              std::string::npos);
+    EXPECT_TRUE(
+        day22.out.ends_with("\nExit status: 0 with the answers printed, 2 when an option, "
+                            "the file or the\ninput is bad, or when a write fails.\n"))
+        << day22.out;
     EXPECT_EQ(day22.status, 0);
   }
 }
@@ -474,7 +542,7 @@ TEST(SolvePrograms, VersionPrintsTheVersionAndSucceeds) {
        {std::pair{kDay16Solve, "day16-solve"}, std::pair{kDay22Solve, "day22-solve"}}) {
     // Nothing is read: not the input, nor what follows.
     const auto r = RunProgram(program, {"--version", "--bogus"});
-    EXPECT_EQ(r.out, std::string(name) + " " + PROJECT_VERSION + "\n");
+    EXPECT_EQ(r.out, std::string(name) + " (" PROJECT_NAME ") " PROJECT_VERSION "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
   }
@@ -491,6 +559,164 @@ TEST(SolvePrograms, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(trace.out, "");
   EXPECT_EQ(trace.err, "day16-solve: write error on the trace file: No space left on device\n");
   EXPECT_EQ(trace.status, 2);
+}
+
+constexpr bool kSanitized = SANITIZED;
+constexpr bool kThreadSanitized = THREAD_SANITIZED;
+
+// `lines` starting values, one a line: enough of them for several threads to share.
+std::string manyLines(int lines) {
+  std::string text;
+  for (int line = 1; line <= lines; ++line) text += std::to_string(line * 7919 % 16777216) + "\n";
+  return text;
+}
+
+// One of the CPUs that this test may run on.
+int oneCpu() {
+  cpu_set_t cpus;
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 0;
+  int cpu = 0;
+  while (cpu < CPU_SETSIZE - 1 && !CPU_ISSET(cpu, &cpus)) ++cpu;
+  return cpu;
+}
+
+struct Counted {
+  std::string what;
+  std::string program;
+  std::string input;
+  bool oneCpu;                    // the program may run on one CPU alone
+  std::vector<std::string> args;  // before the input
+  // The threads started beside the program's own, at least and at most (the stages
+  // of the work start theirs in turn), and the most that may run at once.
+  int leastStarted, mostStarted, mostAtOnce;
+};
+
+// The counts that the counting library wrote, {started, at once}.
+std::pair<int, int> countsIn(const std::string& text) {
+  std::pair<int, int> counts{-1, -1};
+  if (std::sscanf(text.c_str(), "started %d\nat once %d\n", &counts.first, &counts.second) != 2) {
+    ADD_FAILURE() << "no counts in \"" << text << '"';
+  }
+  return counts;
+}
+
+// A square layout of `size` rows, open but for a mirror or splitter about every 500
+// tiles: large enough for day16-solve's entries to be shared by threads.
+std::string sparseLayout(int size) {
+  std::string text;
+  std::uint32_t random = 16;
+  for (int row = 0; row < size; ++row) {
+    if (row > 0) text += '\n';
+    for (int column = 0; column < size; ++column) {
+      random = random * 1664525 + 1013904223;
+      text += random % 500 == 0 ? "/\\|-"[(random >> 16) % 4] : '.';
+    }
+  }
+  return text;
+}
+
+TEST(SolvePrograms, StartAsManyThreadsAsAskedOrAsTheCpusAllow) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
+  const std::string lines = write("many22", manyLines(3000));
+  const std::string layout = write("sparse16", sparseLayout(1000));
+  const Counted cases[] = {
+      {"day22, one CPU", kDay22Solve, lines, true, {}, 0, 0, 0},
+      {"day22, one CPU, --threads 2", kDay22Solve, lines, true, {"--threads", "2"}, 1, 2, 1},
+      {"day22, --threads 1", kDay22Solve, lines, false, {"--threads=1"}, 0, 0, 0},
+      {"day22, --threads 3", kDay22Solve, lines, false, {"--threads=3"}, 2, 4, 2},
+      {"day22, one CPU, --part 1", kDay22Solve, lines, true, {"--part=1"}, 0, 0, 0},
+      {"day16, one CPU", kDay16Solve, layout, true, {"--part=2"}, 0, 0, 0},
+      {"day16, one CPU, --threads 2",
+       kDay16Solve,
+       layout,
+       true,
+       {"--part=2", "--threads=2"},
+       1,
+       2,
+       1},
+      {"day16, --threads 1", kDay16Solve, layout, false, {"--threads=1"}, 0, 0, 0},
+  };
+  for (const Counted& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string counted = Scratch::Dir() + "counted";
+    Faults f;
+    f.env = {std::string("LD_PRELOAD=") + COUNTED_THREADS_PRELOAD,
+             "THREADS_COUNTED_FILE=" + counted};
+    if (c.oneCpu) f.shellSetup = "taskset -pc " + std::to_string(oneCpu()) + " $$ >/dev/null";
+    std::vector<std::string> args = c.args;
+    args.push_back(c.input);
+    const auto r = RunFaulty(c.program, args, f);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto [started, atOnce] = countsIn(readFile(counted));
+    EXPECT_GE(started, c.leastStarted);
+    EXPECT_LE(started, c.mostStarted);
+    EXPECT_LE(atOnce, c.mostAtOnce);
+  }
+}
+
+TEST(SolvePrograms, GiveTheSameAnswersWhereThreadsCannotStart) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
+  const struct {
+    std::string program;
+    std::string input;
+  } cases[] = {
+      {kDay22Solve, write("many22", manyLines(3000))},
+      {kDay16Solve, write("serpentine", support::SerpentineLayout(60, 60))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const auto alone = RunProgram(c.program, {"--threads=1", "--explain", c.input});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    // The first thread starts, and every one after it fails as the system may.
+    for (const std::string threads : {"0", "2", "5"}) {
+      SCOPED_TRACE(threads + " threads");
+      Faults f;
+      f.env = {std::string("LD_PRELOAD=") + NO_THREADS_PRELOAD, "THREADS_ALLOWED=1"};
+      f.limit = std::chrono::seconds(20);  // a wait for a thread that never started
+      const auto r = RunFaulty(c.program, {"--threads", threads, "--explain", c.input}, f);
+      EXPECT_FALSE(r.killed);
+      EXPECT_EQ(r.out, alone.out);
+      EXPECT_EQ(r.err, alone.err);
+      EXPECT_EQ(r.status, 0);
+    }
+  }
+}
+
+TEST(SolvePrograms, RunOnASmallStack) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes need a larger main stack";
+  Faults small;
+  small.shellSetup = "ulimit -s 32";
+  const auto day16 = RunFaulty(kDay16Solve, {write("sample16", day16Sample())}, small);
+  EXPECT_EQ(day16.out, "part 1: 46\npart 2: 51\n");
+  EXPECT_EQ(day16.status, 0) << day16.err;
+  const auto day22 =
+      RunFaulty(kDay22Solve, {"--threads=3", write("many22", manyLines(3000))}, small);
+  EXPECT_TRUE(day22.out.starts_with("part 1: ")) << day22.out;
+  EXPECT_EQ(day22.err, "");
+  EXPECT_EQ(day22.status, 0);
+}
+
+TEST(SolvePrograms, AFileSizeLimitIsAWriteError) {
+  if (kThreadSanitized) GTEST_SKIP() << "ThreadSanitizer's runtime writes a file as it starts";
+  const struct {
+    std::string program;
+    std::string limit;
+    std::vector<std::string> args;
+  } cases[] = {
+      {kDay16Solve, "ulimit -f 100", {"--trace", "-", write("sample16", day16Sample())}},
+      {kDay22Solve, "ulimit -f 0", {write("four", kDay22Sample)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    Faults f;
+    f.stdoutFile = Scratch::Dir() + "limited";
+    f.shellSetup = c.limit;
+    const auto r = RunFaulty(c.program, c.args, f);
+    EXPECT_EQ(r.signal, 0);
+    const std::string name = c.program == kDay16Solve ? "day16-solve" : "day22-solve";
+    EXPECT_EQ(r.err, name + ": write error on standard output: File too large\n");
+    EXPECT_EQ(r.status, 2);
+  }
 }
 
 }  // namespace

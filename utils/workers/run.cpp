@@ -9,7 +9,7 @@
 namespace workers {
 namespace {
 
-std::jthread startThread(std::function<void()> run) { return std::jthread(std::move(run)); }
+Thread startThread(std::function<void()> run) { return Thread(std::move(run)); }
 
 // The first exception that the bodies throw, kept for the caller's thread.
 class FirstFailure {
@@ -41,7 +41,7 @@ void RunStartedBy(std::size_t threads, const Body& body, const Starter& start) {
   // 0 until every thread that will run has started; then how many did.
   std::atomic<std::size_t> started{0};
   {
-    std::vector<std::jthread> helpers;
+    std::vector<Thread> helpers;
     helpers.reserve(threads > 1 ? threads - 1 : 0);
     while (helpers.size() + 1 < threads) {
       const std::size_t index = helpers.size() + 1;

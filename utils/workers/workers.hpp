@@ -3,12 +3,13 @@
 // has come.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace workers {
@@ -32,8 +33,28 @@ std::size_t ThreadsWithin(std::size_t available, std::size_t units, std::size_t 
 // where count is the number of threads that started.
 using Body = std::function<void(std::size_t index, std::size_t count)>;
 
+// A thread that runs `run` on a stack of kStackBytes, whatever the process's stack
+// limit (a thread's stack is otherwise that limit, 32 KiB under `ulimit -s 32`),
+// and is joined when it goes. Throws std::system_error where the system cannot
+// start one.
+class Thread {
+ public:
+  static constexpr std::size_t kStackBytes = std::size_t{4} << 20;  // far more than a body takes
+
+  explicit Thread(std::function<void()> run);
+  Thread(Thread&& other) noexcept;
+  Thread& operator=(Thread&& other) noexcept;
+  ~Thread();
+
+ private:
+  void join() noexcept;
+
+  pthread_t id_{};
+  bool joinable_ = false;
+};
+
 // Starts a thread that runs `run`, or throws where the system cannot start one.
-using Starter = std::function<std::jthread(std::function<void()> run)>;
+using Starter = std::function<Thread(std::function<void()> run)>;
 
 // Runs `body(index, count)` on up to `threads` threads, the caller's own as index 0,
 // and returns once every one has returned. A thread that cannot be started leaves

@@ -16,7 +16,6 @@
 #include "day22/lanes.hpp"
 #include "day22/lines.hpp"
 #include "day22/secret.hpp"
-#include "day22/threads.hpp"
 #include "stop_text.hpp"
 #include "support/support.hpp"
 #include "utils/stop.hpp"
@@ -148,9 +147,11 @@ TEST(BlockWindows, EveryFormThisProcessorRunsPacksEveryWindow) {
   const std::array<std::uint32_t, day22::kLanes> starts{
       0, 1, 2, 3, 123, 2024, 962, 1056, 635, 16777215, 16777214, 8388608, 5908254, 99, 7, 4};
   std::vector<std::array<std::int64_t, 2000>> counts(starts.size());
+  std::array<std::uint64_t, day22::kLanes> last{};  // each line's value 2000
   for (std::size_t lane = 0; lane < starts.size(); ++lane) {
     std::uint64_t secret = starts[lane];
     for (auto& count : counts[lane]) count = get_bannnas(secret = get_next_secret(secret));
+    last[lane] = secret;
   }
   int ran = 0;
   for (const day22::lanes_form& form : day22::lanes_forms()) {
@@ -158,7 +159,8 @@ TEST(BlockWindows, EveryFormThisProcessorRunsPacksEveryWindow) {
     SCOPED_TRACE(form.name);
     ++ran;
     const auto windows = std::make_unique<day22::WindowBlock>();
-    form.fill(starts, *windows);
+    day22::Lanes lasts{};
+    form.fill(starts, *windows, lasts);
     int mismatches = 0;
     for (std::size_t lane = 0; lane < starts.size(); ++lane) {
       for (std::size_t n = 0; n < windows->size(); ++n) {
@@ -172,6 +174,7 @@ TEST(BlockWindows, EveryFormThisProcessorRunsPacksEveryWindow) {
                         << " instead of " << packed;
         }
       }
+      EXPECT_EQ(lasts[lane], last[lane]) << "lane " << lane;
     }
   }
   EXPECT_GE(ran, 1);
@@ -344,9 +347,9 @@ TEST_P(LineCountBounds, GiveTheReferenceAnswerOnBothSides) {
   EXPECT_EQ(day22::Part2(input), c.value);
   EXPECT_EQ(TextKeyedPart2(input), c.value);
   // On one thread, whose table crosses the bounds, and on threads whose tables may.
-  const std::vector<std::uint32_t> starts = day22::read_starts(input);
   for (const std::size_t threads : {1, 2, 3}) {
-    EXPECT_EQ(day22::best_sequence(starts, threads).total, c.value) << threads << " threads";
+    EXPECT_EQ(day22::BestSequence(input, {.threads = threads}).total, c.value)
+        << threads << " threads";
   }
 }
 
@@ -404,13 +407,85 @@ TEST(BestSequence, IsTheSameOnThreadsAsOnOne) {
     std::vector<std::string> text(lines);
     for (std::string& line : text) line = std::to_string(random() % 16777216);
     const std::string input = joinLines(text);
-    const std::vector<std::uint32_t> starts = day22::read_starts(input);
-    const day22::Sequence one = day22::best_sequence(starts, 1);
+    const day22::Sequence one = day22::BestSequence(input, {.threads = 1});
     EXPECT_EQ(day22::BestSequence(input), one) << lines << " lines";
-    for (const std::size_t threads : {2, 3, 16}) {
-      EXPECT_EQ(day22::best_sequence(starts, threads), one) << lines << " lines, " << threads;
+    for (const std::size_t threads : {2, 3, 4, 5, 16}) {
+      EXPECT_EQ(day22::BestSequence(input, {.threads = threads}), one)
+          << lines << " lines, " << threads;
     }
   }
+}
+
+// Inputs of 7,280 to 7,284 lines, about the 7,280 that one thread's table holds in a
+// chunk before it carries the totals, with "1" on lines 1 and 7,281 and "0" on the
+// rest: where one thread takes every line, line 7,281 is the first of the second
+// chunk, as line 1 is of the first, and has every one of its keys. On 1 to 5 threads.
+TEST(BestSequence, CountsAKeyOnTheSameLineOfTwoChunks) {
+  for (std::size_t lines = 7280; lines <= 7284; ++lines) {
+    std::vector<std::string> text(lines, "0");
+    text[0] = "1";
+    if (lines > 7280) text[7280] = "1";
+    const std::string input = joinLines(text);
+    const std::int64_t expected = lines > 7280 ? 18 : 9;
+    for (std::size_t threads = 1; threads <= 5; ++threads) {
+      EXPECT_EQ(day22::BestSequence(input, {.threads = threads}).total, expected)
+          << lines << " lines, " << threads << " threads";
+    }
+  }
+}
+
+TEST(Solver, GivesEitherAnswerOrBothFromOneWalkOfTheLines) {
+  std::mt19937_64 random(2000);
+  std::vector<std::string> text(2000);
+  for (std::string& line : text) line = std::to_string(static_cast<std::int64_t>(random()));
+  const std::string input = joinLines(text);
+  const std::int64_t sum = day22::Part1(input);
+  const day22::Sequence best = day22::BestSequence(input, {.threads = 1});
+  for (std::size_t threads = 1; threads <= 5; ++threads) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    day22::Solver both({.sum = true, .best = true}, {.threads = threads});
+    day22::Solver summed({.sum = true, .best = false}, {.threads = threads});
+    day22::Solver searched({.sum = false, .best = true}, {.threads = threads});
+    for (const std::string& line : text) {
+      for (day22::Solver* solver : {&both, &summed, &searched}) solver->Add(std::stoll(line));
+    }
+    EXPECT_EQ(both.Sum(), sum);
+    EXPECT_EQ(both.Best(), best);
+    EXPECT_EQ(summed.Sum(), sum);
+    EXPECT_EQ(searched.Best(), best);
+  }
+}
+
+TEST(Solver, TakesMoreLinesAfterAnAnswer) {
+  std::mt19937_64 random(20);
+  std::vector<std::string> text(3000);
+  for (std::string& line : text) line = std::to_string(random() % 16777216);
+  // 20 lines share two threads at most, all of them five: more tables than at first.
+  day22::Solver solver({.sum = true, .best = true}, {.threads = 5});
+  for (std::size_t line = 0; line < 20; ++line) solver.Add(std::stoll(text[line]));
+  const std::vector<std::string> first(text.begin(), text.begin() + 20);
+  EXPECT_EQ(solver.Sum(), day22::Part1(joinLines(first)));
+  EXPECT_EQ(solver.Best(), day22::BestSequence(joinLines(first)));
+  for (std::size_t line = 20; line < text.size(); ++line) solver.Add(std::stoll(text[line]));
+  EXPECT_EQ(solver.Sum(), day22::Part1(joinLines(text)));
+  EXPECT_EQ(solver.Best(), day22::BestSequence(joinLines(text)));
+}
+
+TEST(Solver, CountsEveryLineDoneToItsProgress) {
+  std::size_t reported = 0;
+  // A report is due at every count.
+  workers::Progress progress(
+      [&](const workers::Done& done) { reported = done.units; },
+      {.delay = {}, .interval = {}, .now = [] { return workers::Progress::Clock::time_point{}; }});
+  day22::Solver solver({.sum = true, .best = true}, {.threads = 3, .progress = &progress});
+  std::vector<std::string> lines;
+  for (int line = 0; line < 1000; ++line) {
+    solver.Add(line);
+    lines.push_back(std::to_string(line));
+  }
+  EXPECT_EQ(solver.Sum(), day22::Part1(joinLines(lines)));
+  progress.Finish();
+  EXPECT_EQ(reported, 1000u);
 }
 
 struct BadInput {

@@ -14,7 +14,7 @@
 
 namespace {
 
-solve::Solution unused(std::string_view) {
+solve::Solution unused(std::string_view, const workers::Request&) {
   ADD_FAILURE() << "a solver ran";
   return {};
 }
@@ -57,7 +57,7 @@ TEST(Main, WithoutArgumentsGivesTheUsageAndRefuses) {
 TEST(Main, PrintsTheProjectsVersion) {
   const Ran run = mainOf({"test-solve", "--version", "--bogus"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "test-solve " PROJECT_VERSION "\n");
+  EXPECT_EQ(run.out, "test-solve (" PROJECT_NAME ") " PROJECT_VERSION "\n");
   EXPECT_EQ(run.err, "");
 }
 

@@ -4,6 +4,7 @@
 #include "utils/workers/workers.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -137,7 +138,7 @@ struct ShortStarter {
   workers::Starter Get() {
     return [this](std::function<void()> run) {
       if (asked++ >= allowed) throw std::system_error(EAGAIN, std::generic_category());
-      return std::jthread(std::move(run));
+      return workers::Thread(std::move(run));
     };
   }
 };
@@ -176,6 +177,20 @@ TEST(Run, RunsTheBodyOnceOnEachThreadTheCallersFirst) {
     EXPECT_EQ(seen.threads.size(), expected);
     EXPECT_EQ(caller, std::this_thread::get_id());
   }
+}
+
+TEST(Run, GivesItsThreadsAStackOfTheirOwn) {
+  // The process's stack limit, which a thread's stack otherwise takes, is the test's;
+  // the helper's is at least kStackBytes whatever that is.
+  std::size_t stack = 0;
+  workers::Run(2, [&](std::size_t index, std::size_t) {
+    if (index == 0) return;
+    pthread_attr_t attributes;
+    ASSERT_EQ(::pthread_getattr_np(::pthread_self(), &attributes), 0);
+    ASSERT_EQ(::pthread_attr_getstacksize(&attributes, &stack), 0);
+    ::pthread_attr_destroy(&attributes);
+  });
+  EXPECT_GE(stack, workers::Thread::kStackBytes);
 }
 
 TEST(Run, OneThreadStartsNone) {
