@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testproc::Faults;
+using testproc::FaultsWith;
 using testproc::kCutShortNote;
 using testproc::kTestPassPrints;
 using testproc::kTestPassVerbose;
@@ -53,14 +54,6 @@ const std::string& fullDay16() {
 
 std::string head(std::string_view text, std::size_t bytes = 300) {
   return std::string(text.substr(0, bytes));
-}
-
-// Faults made by `set`, so that a case names only what it changes.
-template <typename Set>
-Faults faults(Set&& set) {
-  Faults f;
-  set(f);
-  return f;
 }
 
 // --- the timeout, whatever the reader of standard output does ---
@@ -103,9 +96,9 @@ TEST_P(TimeoutWithReader, EndsWithinTheGraceAndLeavesAPrefix) {
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, TimeoutWithReader,
-    testing::Values(Reader{"stalled", faults([](Faults& f) { f.stallStdout = true; })},
-                    Reader{"slow", faults([](Faults& f) { f.readBytesPerSecond = 100'000; })},
-                    Reader{"stalled then gone", faults([](Faults& f) {
+    testing::Values(Reader{"stalled", FaultsWith([](Faults& f) { f.stallStdout = true; })},
+                    Reader{"slow", FaultsWith([](Faults& f) { f.readBytesPerSecond = 100'000; })},
+                    Reader{"stalled then gone", FaultsWith([](Faults& f) {
                              f.stallStdout = true;
                              f.closeStdoutAfter = 1500ms;
                            })}),
@@ -180,27 +173,30 @@ INSTANTIATE_TEST_SUITE_P(
                    kFixture,
                    {"-test.run=^TestLoopPrint$", "-test.timeout=500ms"},
                    500ms,
-                   faults([](Faults& f) {
+                   FaultsWith([](Faults& f) {
                      f.stderrJoinsStdout = true;
                      f.readBytesThenStall = 4096;
                    }),
                    20},
-        BoundedEnd{"shared_pipe_stalled", kDay16, {"-test.timeout=3ms"}, 3ms, faults([](Faults& f) {
-                     f.stderrJoinsStdout = true;
-                     f.stallStdout = true;
-                   })},
-        BoundedEnd{"both_pipes_stalled", kDay16, {"-test.timeout=3ms"}, 3ms, faults([](Faults& f) {
-                     f.stallStdout = true;
-                     f.stallStderr = true;
-                   })},
         BoundedEnd{
-            "stop_with_stderr_full", kFixture, {"-test.run=^TestStop$"}, 0ms, faults([](Faults& f) {
-              f.fillStderr = true;
-            })}),
+            "shared_pipe_stalled", kDay16, {"-test.timeout=3ms"}, 3ms, FaultsWith([](Faults& f) {
+              f.stderrJoinsStdout = true;
+              f.stallStdout = true;
+            })},
+        BoundedEnd{
+            "both_pipes_stalled", kDay16, {"-test.timeout=3ms"}, 3ms, FaultsWith([](Faults& f) {
+              f.stallStdout = true;
+              f.stallStderr = true;
+            })},
+        BoundedEnd{"stop_with_stderr_full",
+                   kFixture,
+                   {"-test.run=^TestStop$"},
+                   0ms,
+                   FaultsWith([](Faults& f) { f.fillStderr = true; })}),
     [](const testing::TestParamInfo<BoundedEnd>& testCase) { return testCase.param.what; });
 
 TEST(EveryEnd, SlowReaderOfTheTimeoutTracesTheRunningCheckEveryTime) {
-  runTrials(8, kDay16, {"-test.timeout=1s"}, faults([](Faults& f) {
+  runTrials(8, kDay16, {"-test.timeout=1s"}, FaultsWith([](Faults& f) {
               f.readBytesPerSecond = 100'000;
               f.limit = 30s;
             }),
@@ -212,7 +208,7 @@ TEST(EveryEnd, SlowReaderOfTheTimeoutTracesTheRunningCheckEveryTime) {
 
 TEST(EveryEnd, ATraceThatNeverComesIsCutShortAtTheBound) {
   const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=100ms"},
-                           faults([](Faults& f) { f.limit = 30s; }));
+                           FaultsWith([](Faults& f) { f.limit = 30s; }));
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
@@ -263,7 +259,7 @@ TEST(AlarmFreezesTheRun, ACheckThatHasEndedIsNoLongerRunning) {
   // Standard output is full from the start: the check ends, and its result line is
   // the write that the limit finds waiting, with no check running.
   const auto r = RunFaulty(kFixture, {"-test.run=^TestMismatch$", "-test.timeout=100ms"},
-                           faults([](Faults& f) {
+                           FaultsWith([](Faults& f) {
                              f.fillStdout = true;
                              f.limit = 30s;
                            }));
@@ -288,7 +284,7 @@ class KilledBySignal : public testing::TestWithParam<int> {};
 TEST_P(KilledBySignal, WritesOutWhatWasPrintedThenDiesOfIt) {
   const int signal = GetParam();
   const auto r =
-      RunFaulty(kFixture, {"-test.v", "-test.run=PrintsThenHangs"}, faults([&](Faults& f) {
+      RunFaulty(kFixture, {"-test.v", "-test.run=PrintsThenHangs"}, FaultsWith([&](Faults& f) {
                   f.signalWhen = "ready\n";
                   f.signals = {signal};
                   f.shellSetup = "ulimit -c 0";
@@ -310,7 +306,7 @@ TEST(SecondSignal, EndsTheProcessAtOnce) {
   // The check is stuck writing into a pipe nobody reads, so the end that the first
   // signal begins waits out its grace for standard output; the second one, sent
   // right after it, ends the process first.
-  const auto r = RunFaulty(kFixture, {"-test.run=LoopPrint"}, faults([](Faults& f) {
+  const auto r = RunFaulty(kFixture, {"-test.run=LoopPrint"}, FaultsWith([](Faults& f) {
                              f.stallStdout = true;
                              f.signalAfter = 500ms;
                              f.signals = {SIGQUIT, SIGTERM};
@@ -325,14 +321,14 @@ TEST(SecondSignal, EndsAnEndThatTheTimeoutBegan) {
   // taken and changes nothing; the second, sent a while after it, ends the process at
   // once. Should both be pending together, the watcher takes the lower number first,
   // so SIGHUP goes first.
-  const auto r =
-      RunFaulty(kFixture, {"-test.run=^TestHang$", "-test.timeout=100ms"}, faults([](Faults& f) {
-                  f.env = {"FIXTURE_END_ALLOCATIONS=60000"};
-                  f.signalWhen = "\ncheck TestHang:\n";
-                  f.signals = {SIGHUP, SIGTERM};
-                  f.signalGap = 100ms;
-                  f.limit = 30s;
-                }));
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestHang$", "-test.timeout=100ms"},
+                           FaultsWith([](Faults& f) {
+                             f.env = {"FIXTURE_END_ALLOCATIONS=60000"};
+                             f.signalWhen = "\ncheck TestHang:\n";
+                             f.signals = {SIGHUP, SIGTERM};
+                             f.signalGap = 100ms;
+                             f.limit = 30s;
+                           }));
   EXPECT_EQ(r.signal, SIGTERM) << "status " << r.status << "\n" << head(r.err);
   EXPECT_EQ(r.err,
             "panic: test timed out after 100ms\nrunning tests:\n\tTestHang (0s)\n\n"
@@ -342,7 +338,7 @@ TEST(SecondSignal, EndsAnEndThatTheTimeoutBegan) {
 TEST(SecondSignal, QuitEndsAStopsEndAtOnce) {
   // The stop's end waits on a standard error that is full; SIGTERM finds that end
   // under way, and SIGQUIT, whose default action also dumps core, ends the process.
-  const auto r = RunFaulty(kFixture, {"-test.run=^TestStop$"}, faults([](Faults& f) {
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestStop$"}, FaultsWith([](Faults& f) {
                              f.fillStderr = true;
                              f.signalWhen = "--- FAIL: TestStop";
                              f.signals = {SIGTERM, SIGQUIT};
@@ -353,12 +349,12 @@ TEST(SecondSignal, QuitEndsAStopsEndAtOnce) {
 }
 
 TEST(IgnoredSignals, StayIgnored) {
-  const auto r =
-      RunFaulty(kFixture, {"-test.run=PrintsThenHangs", "-test.timeout=1s"}, faults([](Faults& f) {
-                  f.signalWhen = "ready\n";
-                  f.signals = {SIGINT};
-                  f.shellSetup = "trap '' INT";
-                }));
+  const auto r = RunFaulty(kFixture, {"-test.run=PrintsThenHangs", "-test.timeout=1s"},
+                           FaultsWith([](Faults& f) {
+                             f.signalWhen = "ready\n";
+                             f.signals = {SIGINT};
+                             f.shellSetup = "trap '' INT";
+                           }));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.err.find("panic: test timed out after 1s") != std::string::npos) << head(r.err);
@@ -368,7 +364,7 @@ TEST(IgnoredSignals, StayIgnored) {
 
 TEST(ReportWithoutMemory, StopStillReports) {
   const auto r = RunFaulty(kFixture, {"-test.run=StopWithoutMemory"},
-                           faults([](Faults& f) { f.limit = 20s; }));
+                           FaultsWith([](Faults& f) { f.limit = 20s; }));
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(MaskDurations(r.out), "--- FAIL: TestStopWithoutMemory (0.XXs)\n");
   EXPECT_EQ(r.err,
@@ -378,7 +374,7 @@ TEST(ReportWithoutMemory, StopStillReports) {
 
 TEST(ReportWithoutMemory, TimeoutStillReports) {
   const auto r = RunFaulty(kFixture, {"-test.run=HangWithoutMemory", "-test.timeout=100ms"},
-                           faults([](Faults& f) { f.limit = 20s; }));
+                           FaultsWith([](Faults& f) { f.limit = 20s; }));
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
@@ -410,7 +406,7 @@ void sweepAllocations(const std::string& path, const std::vector<std::string>& a
     std::vector<std::future<testproc::FaultyResult>> batch;
     for (int n = first; n < first + kAtOnce; ++n) {
       batch.push_back(std::async(std::launch::async, [&, n] {
-        return RunFaulty(path, args, faults([&](Faults& f) {
+        return RunFaulty(path, args, FaultsWith([&](Faults& f) {
                            fail(n, f);
                            f.limit = 20s;
                          }));
@@ -449,7 +445,7 @@ TEST(ReportWithoutMemory, ATightAddressSpaceGivesAReportOrAPass) {
   bool reported = false;
   for (int kilobytes = 6000; kilobytes <= 24000; kilobytes += 500) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
-    const auto r = RunFaulty(kDay22, {}, faults([&](Faults& f) {
+    const auto r = RunFaulty(kDay22, {}, FaultsWith([&](Faults& f) {
                                f.shellSetup = "ulimit -v " + std::to_string(kilobytes);
                                f.limit = 20s;
                              }));
@@ -482,7 +478,7 @@ TEST(LateTrace, EndsTheReportWholeOrWithTheNote) {
     for (std::size_t i = first; i < std::min(sweep.size(), first + kAtOnce); ++i) {
       batch.emplace_back(sweep[i], std::async(std::launch::async, [at = sweep[i]] {
                            return RunFaulty(
-                               kFixture, {"-test.run=^TestStop$"}, faults([&](Faults& f) {
+                               kFixture, {"-test.run=^TestStop$"}, FaultsWith([&](Faults& f) {
                                  f.env = {"FIXTURE_END_ALLOCATIONS=" + std::to_string(at)};
                                  f.limit = 30s;
                                }));
@@ -506,7 +502,7 @@ TEST(LateTrace, EndsTheReportWholeOrWithTheNote) {
 TEST(FaultInATrace, IsNotedAndTheEndLeavesWithItsStatus) {
   // The first allocation once the stop's end has begun, in the making of its trace,
   // faults.
-  const auto r = RunFaulty(kFixture, {"-test.run=^TestStop$"}, faults([](Faults& f) {
+  const auto r = RunFaulty(kFixture, {"-test.run=^TestStop$"}, FaultsWith([](Faults& f) {
                              f.env = {"FIXTURE_END_ALLOCATIONS=fault"};
                              f.limit = 30s;
                            }));
@@ -526,7 +522,7 @@ std::string freshFile(std::string_view name) {
 
 TEST(FileSizeLimit, OnStandardOutputIsAStop) {
   if (kThreadSanitized) GTEST_SKIP() << "ThreadSanitizer's runtime writes a file as it starts";
-  const auto r = RunFaulty(kDay16, {}, faults([](Faults& f) {
+  const auto r = RunFaulty(kDay16, {}, FaultsWith([](Faults& f) {
                              f.stdoutFile = freshFile("stdout");
                              f.shellSetup = "ulimit -f 1";
                            }));
@@ -546,7 +542,7 @@ class FileSizeLimitOnStderr : public testing::TestWithParam<LimitedStderr> {};
 
 TEST_P(FileSizeLimitOnStderr, LeavesTheStatusAsItIs) {
   if (kThreadSanitized) GTEST_SKIP() << "ThreadSanitizer's runtime writes a file as it starts";
-  const auto r = RunFaulty(GetParam().program, GetParam().args, faults([](Faults& f) {
+  const auto r = RunFaulty(GetParam().program, GetParam().args, FaultsWith([](Faults& f) {
                              f.stderrFile = freshFile("stderr");
                              f.shellSetup = "ulimit -f 0";
                            }));
@@ -564,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, FileSizeLimitOnStderr,
 
 TEST(SmallStack, ChecksAndReportsHaveTheirOwn) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes need a larger main stack";
-  const Faults small = faults([](Faults& f) { f.shellSetup = "ulimit -s 32"; });
+  const Faults small = FaultsWith([](Faults& f) { f.shellSetup = "ulimit -s 32"; });
   const auto day22 = RunFaulty(kDay22, {}, small);
   EXPECT_EQ(day22.out, "PASS\n");
   EXPECT_EQ(day22.status, 0) << head(day22.err);
@@ -595,7 +591,7 @@ class ThreadCannotStart : public testing::TestWithParam<NoThread> {};
 TEST_P(ThreadCannotStart, IsAStopOfTheRunnerThatSaysSo) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes must come first in the process";
   const NoThread& c = GetParam();
-  const auto r = RunFaulty(kDay22, c.args, faults([&](Faults& f) {
+  const auto r = RunFaulty(kDay22, c.args, FaultsWith([&](Faults& f) {
                              f.env = {std::string("LD_PRELOAD=") + NO_THREADS_PRELOAD,
                                       "THREADS_ALLOWED=" + std::to_string(c.threadsAllowed)};
                            }));
@@ -626,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the streams themselves ---
 
 TEST(NonBlockingStdout, IsWaitedOnNotAFailure) {
-  const auto r = RunFaulty(kDay16, {}, faults([](Faults& f) {
+  const auto r = RunFaulty(kDay16, {}, FaultsWith([](Faults& f) {
                              f.readBytesPerSecond = 20'000'000;
                              f.stdoutNonBlocking = true;
                            }));
@@ -644,7 +640,7 @@ class StderrBroken : public testing::TestWithParam<BrokenStderr> {};
 
 TEST_P(StderrBroken, LeavesTheStatusAsItIs) {
   const auto r =
-      RunFaulty(kFixture, GetParam().args, faults([](Faults& f) { f.stderrClosed = true; }));
+      RunFaulty(kFixture, GetParam().args, FaultsWith([](Faults& f) { f.stderrClosed = true; }));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, GetParam().status);
 }
@@ -657,7 +653,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, StderrBroken,
 
 TEST(StderrJoinsStdout, ReportFollowsEverythingPrintedBefore) {
   const auto r = RunFaulty(kFixture, {"-test.run=^TestPass$|^TestStop$"},
-                           faults([](Faults& f) { f.stderrJoinsStdout = true; }));
+                           FaultsWith([](Faults& f) { f.stderrJoinsStdout = true; }));
   EXPECT_TRUE(MaskDurations(r.out).starts_with(kTestPassPrints + kTestStopOut +
                                                testproc::StopHead(kTestStopText)))
       << head(r.out);
@@ -667,7 +663,7 @@ TEST(StderrJoinsStdout, ReportFollowsEverythingPrintedBefore) {
 TEST(HarnessLines, ReachAPipeAsTheyHappen) {
   // TestHang never ends, so its start line can only be seen if it went out at once.
   const auto r =
-      RunFaulty(kFixture, {"-test.v", "-test.run=^TestPass$|^TestHang$"}, faults([](Faults& f) {
+      RunFaulty(kFixture, {"-test.v", "-test.run=^TestPass$|^TestHang$"}, FaultsWith([](Faults& f) {
                   f.signalWhen = "=== RUN   TestHang\n";
                   f.signals = {SIGKILL};
                   f.limit = 20s;

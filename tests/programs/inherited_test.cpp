@@ -35,6 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testproc::Faults;
+using testproc::FaultsWith;
 using testproc::kCutShortNote;
 using testproc::kNoAnswer;
 using testproc::MaskDurations;
@@ -53,14 +54,6 @@ constexpr bool kSanitized = SANITIZED;
 // ceiling that only a hang passes.
 constexpr auto kEndBound = 1s;
 constexpr auto kSlack = 5s;
-
-template <typename Set>
-Faults faults(Set&& set) {
-  Faults f;
-  f.limit = 30s;
-  set(f);
-  return f;
-}
 
 std::string head(std::string_view text, std::size_t bytes = 300) {
   return std::string(text.substr(0, bytes));
@@ -119,7 +112,7 @@ std::string hiddenProc(std::string_view more = "") {
 // --- standard descriptors closed at the start ---
 
 TEST(ClosedDescriptor, StandardOutputIsAWriteErrorNotAnotherDescriptor) {
-  const auto r = RunFaulty(kDay16, {}, faults([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
+  const auto r = RunFaulty(kDay16, {}, FaultsWith([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
   EXPECT_TRUE(r.err.starts_with("panic: write error on standard output: Bad file descriptor\n"))
       << head(r.err);
   EXPECT_EQ(r.status, 2);
@@ -128,7 +121,7 @@ TEST(ClosedDescriptor, StandardOutputIsAWriteErrorNotAnotherDescriptor) {
 TEST(ClosedDescriptor, StandardErrorLosesTheReportAndNeverMovesItToStandardOutput) {
   const std::string full = RunProgram(kDay16, {}).out;
   const auto r = RunFaulty(kDay16, {"-test.timeout=1ms"},
-                           faults([](Faults& f) { f.shellSetup = "exec 2>&-"; }));
+                           FaultsWith([](Faults& f) { f.shellSetup = "exec 2>&-"; }));
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out.find("panic:"), std::string::npos) << "the report went to standard output";
   EXPECT_TRUE(full.starts_with(r.out)) << "standard output is no prefix of the run's";
@@ -139,7 +132,7 @@ TEST(ClosedDescriptor, ASolveProgramRefusesToWriteIntoAnotherDescriptor) {
   std::ofstream(input) << "1\n2\n";
   // Standard error a pipe, so that a descriptor opened later would take 1's number.
   const auto r =
-      RunFaulty(kDay22Solve, {input}, faults([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
+      RunFaulty(kDay22Solve, {input}, FaultsWith([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
   EXPECT_EQ(r.err, "day22-solve: write error on standard output: Bad file descriptor\n");
   EXPECT_EQ(r.status, 2);
 }
@@ -151,7 +144,7 @@ TEST(ClosedDescriptor, NothingThatASolveProgramOpensTakesItsNumber) {
   const std::string trace = testing::TempDir() + "inherited_test_trace.txt";
   std::ofstream(input) << std::string(1200, '.') << "\n";
   const auto r = RunFaulty(testproc::kDay16Solve, {"--part", "1", "--trace", trace, input},
-                           faults([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
+                           FaultsWith([](Faults& f) { f.shellSetup = "exec 1>&-"; }));
   EXPECT_TRUE(r.err.ends_with("day16-solve: write error on standard output: Bad file descriptor\n"))
       << r.err;
   EXPECT_EQ(r.status, 2);
@@ -172,7 +165,7 @@ class StdoutGiven : public testing::TestWithParam<Given> {};
 
 TEST_P(StdoutGiven, MeetsItsOwnErrors) {
   const Given& c = GetParam();
-  const auto r = RunFaulty(c.program, {}, faults([&](Faults& f) {
+  const auto r = RunFaulty(c.program, {}, FaultsWith([&](Faults& f) {
                              f.shellSetup = c.setup;
                              f.holdStdin = 60s;  // a pipe, which stays open and empty
                            }));
@@ -214,7 +207,8 @@ TEST(StdoutGiven, APtysMasterReachesItsSlave) {
   ::tcgetattr(slave, &raw);
   ::cfmakeraw(&raw);
   ::tcsetattr(slave, TCSANOW, &raw);
-  const auto r = RunFaulty(kDay22, {"-test.v"}, faults([&](Faults& f) { f.stdoutFd = master; }));
+  const auto r =
+      RunFaulty(kDay22, {"-test.v"}, FaultsWith([&](Faults& f) { f.stdoutFd = master; }));
   EXPECT_EQ(r.status, 0) << head(r.err);
   EXPECT_EQ(testproc::MaskDurations(drain(slave)), kDay22Verbose);
   ::close(master);
@@ -224,7 +218,8 @@ TEST(StdoutGiven, APtysMasterReachesItsSlave) {
 TEST(StdoutGiven, ASocketTakesEveryByte) {
   int ends[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-  const auto r = RunFaulty(kDay22, {"-test.v"}, faults([&](Faults& f) { f.stdoutFd = ends[1]; }));
+  const auto r =
+      RunFaulty(kDay22, {"-test.v"}, FaultsWith([&](Faults& f) { f.stdoutFd = ends[1]; }));
   ::close(ends[1]);
   EXPECT_EQ(r.status, 0) << head(r.err);
   EXPECT_EQ(testproc::MaskDurations(drain(ends[0])), kDay22Verbose);
@@ -251,7 +246,7 @@ TEST_P(WithoutSpares, TheReportFollowsStandardOutputsLines) {
   }
   const auto r =
       RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.v", "-test.timeout=100ms"},
-                faults([&](Faults& f) {
+                FaultsWith([&](Faults& f) {
                   f.shellSetup = c.setup;
                   f.stderrJoinsStdout = true;
                   // A reader that stalls as the check prints and then crawls,
@@ -300,7 +295,7 @@ class BlockedSignals : public testing::TestWithParam<Blocked> {};
 
 TEST_P(BlockedSignals, TheTimeoutStillTracesBothThreads) {
   const auto r = RunFaulty(kFixture, {"-test.run=^TestHang$", "-test.timeout=100ms"},
-                           faults([&](Faults& f) { f.blockedSignals = GetParam().signals; }));
+                           FaultsWith([&](Faults& f) { f.blockedSignals = GetParam().signals; }));
   EXPECT_EQ(r.status, 2);
   for (const std::string_view heading : {"\ncheck TestHang:\n", "\nrunner:\n"}) {
     const std::size_t at = r.err.find(heading);
@@ -313,7 +308,7 @@ TEST_P(BlockedSignals, TheWatchdogStillEndsAnEndThatHangs) {
   std::string err;
   for (int run = 0; run < kRunsForTheHang && !namesTheHang(err); ++run) {
     const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=100ms"},
-                             faults([&](Faults& f) { f.blockedSignals = GetParam().signals; }));
+                             FaultsWith([&](Faults& f) { f.blockedSignals = GetParam().signals; }));
     EXPECT_FALSE(r.killed);
     EXPECT_EQ(r.status, 2);
     err = r.err;
@@ -347,7 +342,7 @@ class FullStdout : public testing::TestWithParam<Unreachable> {};
 // short would leave only the watchdog's note.
 TEST_P(FullStdout, IsGivenUpAtItsDeadlineAndTheReportIsWhole) {
   const auto r = RunFaulty(kFixture, {"-test.run=^" + GetParam().check + "$"},
-                           faults([](Faults& f) { f.fillStdout = true; }));
+                           FaultsWith([](Faults& f) { f.fillStdout = true; }));
   EXPECT_FALSE(r.killed);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 2);
@@ -399,17 +394,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LastWrite{"verdict",
                               kDay22,
                               {"-test.timeout=300ms"},
-                              faults([](Faults& f) { f.fillStdout = true; }),
+                              FaultsWith([](Faults& f) { f.fillStdout = true; }),
                               "panic: test timed out after 300ms\nrunning tests:\n\nrunner:\n"},
                     LastWrite{"warning_of_no_passes",
                               kDay22,
                               {"-test.timeout=300ms", "-test.count=0"},
-                              faults([](Faults& f) { f.fillStderr = true; }),
+                              FaultsWith([](Faults& f) { f.fillStderr = true; }),
                               ""},
                     LastWrite{"warning_of_no_match",
                               kDay16,
                               {"-test.timeout=300ms", "-test.run=Nothing"},
-                              faults([](Faults& f) { f.fillStderr = true; }),
+                              FaultsWith([](Faults& f) { f.fillStderr = true; }),
                               ""}),
     [](const testing::TestParamInfo<LastWrite>& testCase) { return testCase.param.what; });
 
@@ -420,7 +415,7 @@ TEST(LimitToTheLastByte, ARunThatOutlivesItHoweverLateTheAlarmWakesEndsAsTheTime
   // itself ends it as the timeout, before the next line it would write. Which line
   // that is depends on how fast the first check ran; a check that was back from its
   // function has no calls to show.
-  const auto r = RunFaulty(kDay16, {"-test.timeout=1ms"}, faults([](Faults& f) {
+  const auto r = RunFaulty(kDay16, {"-test.timeout=1ms"}, FaultsWith([](Faults& f) {
                              f.env = {std::string("LD_PRELOAD=") + HELD_THREADS_PRELOAD,
                                       "HELD_STACK_SIZE=2097152", "HELD_FOR_MS=100"};
                            }));
@@ -454,7 +449,7 @@ struct Crawl {
 class CrawlingReader : public testing::TestWithParam<Crawl> {};
 
 TEST_P(CrawlingReader, GetsTheReportAfterWhatWasWritten) {
-  const auto r = RunFaulty(kFixture, GetParam().args, faults([](Faults& f) {
+  const auto r = RunFaulty(kFixture, GetParam().args, FaultsWith([](Faults& f) {
                              f.stderrJoinsStdout = true;
                              f.readBytesPerSecond = 100'000;
                            }));
@@ -480,7 +475,7 @@ TEST(StalledReader, ThatResumesGetsNothingPrintedAfterTheClaim) {
   // The reader stalls while the check prints, well past the limit, and then takes
   // all, while the end still waits to write what standard output holds.
   const auto r = RunFaulty(kFixture, {"-test.run=^TestLoopPrint$", "-test.timeout=100ms"},
-                           faults([](Faults& f) {
+                           FaultsWith([](Faults& f) {
                              f.stderrJoinsStdout = true;
                              f.readBytesThenStall = 4096;
                              f.resumeStdoutAfter = 400ms;
@@ -525,7 +520,7 @@ TEST_P(WatchdogNote, ReachesStandardError) {
       ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     }
     const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=100ms"},
-                             faults([&](Faults& f) {
+                             FaultsWith([&](Faults& f) {
                                f.shellSetup = c.setup;
                                if (c.toFile) f.stderrFile = file;
                                if (c.toSocket) f.stderrFd = ends[1];
@@ -640,7 +635,7 @@ TEST(ParkedWriters, SleepUntilTheProcessLeaves) {
   std::map<std::string, ThreadUse> before, after;
   std::vector<std::string> writers;
   const auto r =
-      RunFaulty(kFixture, {"-test.run=^TestPrintsWhileTheEndHangs$"}, faults([&](Faults& f) {
+      RunFaulty(kFixture, {"-test.run=^TestPrintsWhileTheEndHangs$"}, FaultsWith([&](Faults& f) {
                   f.env = {"FIXTURE_END_ALLOCATIONS=60000"};
                   f.watchWhen = "\nthe stopper:\n";
                   f.watch = [&](pid_t pid, const testproc::Result& sofar) {

@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testproc::Faults;
+using testproc::FaultsWith;
 using testproc::kDay22;
 using testproc::kFixture;
 using testproc::kNoAnswer;
@@ -29,14 +30,6 @@ using testproc::TimeoutHead;
 
 constexpr bool kSanitized = SANITIZED;
 const std::string kPreloadSkip = "the sanitizers' runtimes must come first in the process";
-
-template <typename Set>
-Faults faults(Set&& set) {
-  Faults f;
-  f.limit = 30s;
-  set(f);
-  return f;
-}
 
 // `text` with the running check's time on the report's list, "\tTestX (3s)\n", written
 // "(Ns)": how long a check outlived its limit depends on the machine.
@@ -61,7 +54,7 @@ TEST(LateAlarm, ACheckThatOutlivesTheLimitEndsAsTheTimeoutNotWithItsResult) {
   // ends the run as the timeout before the check's result line.
   const auto r =
       RunFaulty(kFixture, {"-test.run=^TestWaitsForInput$", "-test.v", "-test.timeout=50ms"},
-                faults([](Faults& f) {
+                FaultsWith([](Faults& f) {
                   f.env = {std::string("LD_PRELOAD=") + HELD_THREADS_PRELOAD,
                            "HELD_STACK_SIZE=2097152", "HELD_FOR_MS=1000"};
                   f.holdStdin = 200ms;
@@ -97,7 +90,7 @@ testproc::FaultyResult printThenHang(const std::vector<std::string>& launcher,
   args.push_back("-test.run=^TestPrintsThenHangs$");
   const std::string program = args.front();
   args.erase(args.begin());
-  return RunFaulty(program, args, faults([&](Faults& f) {
+  return RunFaulty(program, args, FaultsWith([&](Faults& f) {
                      f.signalWhen = "ready";
                      f.signals = std::move(signals);
                      f.signalGap = 100ms;
@@ -139,7 +132,7 @@ class SignalQueue : public testing::TestWithParam<int> {};
 
 TEST_P(SignalQueue, TooSmallForAnEndIsAStopAtTheStart) {
   const std::string most = std::to_string(GetParam());
-  const auto r = RunFaulty(kDay22, {"-test.v"}, faults([&](Faults& f) {
+  const auto r = RunFaulty(kDay22, {"-test.v"}, FaultsWith([&](Faults& f) {
                              // dash's ulimit cannot set it.
                              f.shellSetup = "exec prlimit --sigpending=" + most + R"( "$0" "$@")";
                            }));
@@ -155,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, SignalQueue, testing::Values(0, 2, 5));
 TEST(SignalWatcher, StopsWhereTheSignalThatWakesItIsRefused) {
   if (kSanitized) GTEST_SKIP() << kPreloadSkip;
   const auto r = RunFaulty(
-      kDay22, {"-test.v"}, faults([](Faults& f) {
+      kDay22, {"-test.v"}, FaultsWith([](Faults& f) {
         f.env = {std::string("LD_PRELOAD=") + FAILING_CALLS_PRELOAD, "FAILING_CALL=stop_signal"};
       }));
   EXPECT_FALSE(r.killed);
@@ -176,7 +169,7 @@ class FailingSetup : public testing::TestWithParam<Failing> {};
 TEST_P(FailingSetup, IsAStopAtTheStart) {
   if (kSanitized) GTEST_SKIP() << kPreloadSkip;
   const auto r = RunFaulty(kFixture, {"-test.run=^TestHangInTrace$", "-test.timeout=100ms"},
-                           faults([](Faults& f) {
+                           FaultsWith([](Faults& f) {
                              f.env = {std::string("LD_PRELOAD=") + FAILING_CALLS_PRELOAD,
                                       "FAILING_CALL=" + GetParam().call};
                            }));
@@ -209,7 +202,7 @@ TEST(Stopped, ACheckWhoseStartLineWentOutIsNamedRunningHoweverLongItWasStopped) 
   // run ends, but it was running, as its start line says.
   const auto r =
       RunFaulty(kFixture, {"-test.run=^TestWaitsForInput$", "-test.v", "-test.timeout=300ms"},
-                faults([](Faults& f) {
+                FaultsWith([](Faults& f) {
                   f.signalWhen = "waiting";
                   f.signals = {SIGSTOP, SIGCONT};
                   f.signalGap = 1s;

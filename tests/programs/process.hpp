@@ -82,6 +82,16 @@ struct FaultyResult : Result {
   std::chrono::nanoseconds stdinHeld{0};
 };
 
+// Faults as `set` makes them from the defaults, the program killed after 30 s (a
+// ceiling that only a hang reaches), so that a case names only what it changes.
+template <typename Set>
+Faults FaultsWith(Set&& set) {
+  Faults f;
+  f.limit = std::chrono::seconds(30);
+  set(f);
+  return f;
+}
+
 // Runs `path` with `args` under `faults`.
 FaultyResult RunFaulty(const std::string& path, const std::vector<std::string>& args,
                        const Faults& faults);
